@@ -1,0 +1,55 @@
+// Bounded text composition: every line is built in a fixed buffer and nothing is ever
+// written past its end. A text that would not fit is cut at the buffer's end.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace netsift {
+
+class LineText {
+public:
+    LineText(char* buffer, std::size_t capacity) : buf_(buffer), cap_(capacity) { clear(); }
+
+    void clear() { len_ = 0; buf_[0] = '\0'; }
+    std::size_t size() const { return len_; }
+    bool empty() const { return len_ == 0; }
+    const char* c_str() const { return buf_; }
+    char back() const { return len_ ? buf_[len_ - 1] : '\0'; }
+    std::size_t capacity() const { return cap_ - 1; }
+
+    void truncate(std::size_t length) {
+        if (length < len_) { len_ = length; buf_[len_] = '\0'; }
+    }
+    void popBack() { if (len_) truncate(len_ - 1); }
+
+    void append(std::string_view text) {
+        std::size_t room = cap_ - 1 - len_;
+        std::size_t n = text.size() < room ? text.size() : room;
+        std::memcpy(buf_ + len_, text.data(), n);
+        len_ += n;
+        buf_[len_] = '\0';
+    }
+    void push(char c) { append(std::string_view(&c, 1)); }
+
+    __attribute__((format(printf, 2, 3))) void appendf(const char* format, ...) {
+        va_list args;
+        va_start(args, format);
+        int n = std::vsnprintf(buf_ + len_, cap_ - len_, format, args);
+        va_end(args);
+        if (n > 0) {
+            std::size_t added = static_cast<std::size_t>(n);
+            len_ = (len_ + added < cap_ - 1) ? len_ + added : cap_ - 1;
+        }
+    }
+
+private:
+    char* buf_;
+    std::size_t cap_;
+    std::size_t len_ = 0;
+};
+
+}  // namespace netsift

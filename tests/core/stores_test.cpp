@@ -1,0 +1,79 @@
+// Allocation of the stores at load, their failure path and a second release.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "core/decode_state.h"
+#include "support/decode_harness.h"
+
+namespace netsift::testing {
+namespace {
+
+int allocations = 0;
+int failAt = 0;
+std::vector<void*> freed;
+
+void* countingAllocate(std::size_t size) {
+    ++allocations;
+    return allocations == failAt ? nullptr : std::malloc(size);
+}
+void recordingFree(void* block) {
+    freed.push_back(block);
+    std::free(block);
+}
+
+class StoresTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        allocations = 0;
+        failAt = 0;
+        freed.clear();
+        setStoreAllocator(countingAllocate, recordingFree);
+    }
+    void TearDown() override {
+        globalVarsDestroy();
+        setStoreAllocator(nullptr, nullptr);
+    }
+};
+
+TEST_F(StoresTest, InitAllocatesTheThreeStoresAndDestroyForgetsThem) {
+    ASSERT_EQ(globalVarsInit(), 1);
+    EXPECT_EQ(allocations, 3);
+    EXPECT_NE(DescriptionBuffer, nullptr);
+    EXPECT_NE(NameBuffer, nullptr);
+    EXPECT_NE(FieldListBuffer, nullptr);
+    EXPECT_EQ(globalVarsDestroy(), 1);
+    EXPECT_EQ(freed.size(), 3u);
+    EXPECT_EQ(globalVarsDestroy(), 1);  // a second release frees nothing again
+    EXPECT_EQ(freed.size(), 3u);
+    EXPECT_EQ(DescriptionBuffer, nullptr);
+}
+
+TEST_F(StoresTest, FailedAllocationFreesWhatWasTakenAndRefusesRequests) {
+    for (int failing : {1, 2, 3}) {
+        allocations = 0;
+        freed.clear();
+        failAt = failing;
+        EXPECT_EQ(globalVarsInit(), 0) << failing;
+        EXPECT_EQ(freed.size(), static_cast<std::size_t>(failing - 1)) << failing;
+        EXPECT_EQ(DescriptionBuffer, nullptr);
+        EXPECT_EQ(NameBuffer, nullptr);
+        EXPECT_EQ(FieldListBuffer, nullptr);
+
+        std::vector<uint8_t> frame(60, 1), buffer(bufferBytesFor(255, 55), 0x33);
+        for (uint8_t mode : {0, 1, 2}) {
+            DecodeRequest request = sampleRequest(frame, buffer);
+            request.mode = mode;
+            EXPECT_EQ(decodePacket(&request), 0);
+            EXPECT_EQ(request.lineCount, 0);
+            EXPECT_EQ(request.reservedA, 1);
+        }
+        EXPECT_EQ(buffer, std::vector<uint8_t>(buffer.size(), 0x33));
+        EXPECT_EQ(globalVarsDestroy(), 1);
+        EXPECT_EQ(freed.size(), static_cast<std::size_t>(failing - 1));
+    }
+}
+
+}  // namespace
+}  // namespace netsift::testing
