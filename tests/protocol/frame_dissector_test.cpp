@@ -471,10 +471,10 @@ TEST_F(DissectorTest, CuttingStopsShortOf512Records) {
         const bool cut = listed + 3 < 512;
         ASSERT_EQ(outcome.count, cut ? listed + 3 : listed);
         EXPECT_EQ(FieldList[255].byteLength, 32);
-        EXPECT_EQ(FieldList[255].frameOffset, 14);
+        EXPECT_EQ(int{FieldList[255].frameOffset}, 14);
         if (cut) {
             EXPECT_EQ(std::string(FieldList[258].fieldName), "T3.0");
-            EXPECT_EQ(FieldList[258].frameOffset, 110);
+            EXPECT_EQ(int{FieldList[258].frameOffset}, 110);
             EXPECT_EQ(FieldList[258].byteLength, 4);
         } else {
             EXPECT_EQ(std::string(FieldList[256].fieldName), "T3.1");
@@ -491,10 +491,10 @@ TEST_F(DissectorTest, SeparatorsTakeTheOffsetOfTheFollowingRecord) {
     installTemplates(set);
     const Outcome outcome = dissect(padded(mac(36) + snap(0x0806) + arpBody(), 60));
     ASSERT_EQ(outcome.count, 7 + 2 + 1 + 6 + 3);
-    EXPECT_EQ(FieldList[8].frameOffset, 16);    // T1.1, followed by the control field
-    EXPECT_EQ(FieldList[16].frameOffset, 20);   // T3.0, followed by T3.1 before its shift
-    EXPECT_EQ(FieldList[17].frameOffset, 28);   // T3.1, shifted 8 by SNAP
-    EXPECT_EQ(FieldList[18].frameOffset, 38);   // T3.2, last: its own offset, shifted
+    EXPECT_EQ(int{FieldList[8].frameOffset}, 16);    // T1.1, followed by the control field
+    EXPECT_EQ(int{FieldList[16].frameOffset}, 20);   // T3.0, followed by T3.1 before its shift
+    EXPECT_EQ(int{FieldList[17].frameOffset}, 28);   // T3.1, shifted 8 by SNAP
+    EXPECT_EQ(int{FieldList[18].frameOffset}, 38);   // T3.2, last: its own offset, shifted
 }
 
 // At detail level 1 the hidden records go when the list grows long. The LLC records are
@@ -521,14 +521,14 @@ TEST_F(DissectorTest, NetworkStartSurvivesCompaction) {
         EXPECT_NE(number, 1u) << "hidden LLC records are dropped";
         const int templateOffset = set.at(static_cast<uint16_t>(number)).at(index).offset;
         if (number == 0 || number == 2 || number == 119) {
-            EXPECT_EQ(r.frameOffset, templateOffset);
+            EXPECT_EQ(int{r.frameOffset}, templateOffset);
         } else if (number == 427) {
             if (index == 0) {
-                EXPECT_EQ(r.frameOffset, 8 + 42 + 8 * entry);
+                EXPECT_EQ(int{r.frameOffset}, 8 + 42 + 8 * entry);
                 ++entry;
             }
         } else {
-            EXPECT_EQ(r.frameOffset, templateOffset + 8);
+            EXPECT_EQ(int{r.frameOffset}, templateOffset + 8);
         }
     }
     EXPECT_EQ(entry, kEntries);
