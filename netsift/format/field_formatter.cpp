@@ -29,37 +29,42 @@ void appendStatusNumber(FieldCall& call, bool okWhenZero) {
     call.valueName = ok ? "OK" : "Failed";
 }
 
+bool kindHasRendering(uint8_t kind) {
+    switch (kind) {
+        case kKindField: case kKindPayload: case kKindHighNibble: case kKindHeaderLength:
+        case kKindFragmentOffset: case kKindDataOffset: case kKindStatusZeroOk:
+        case kKindStatusNonzeroOk: case kKindFlagNames: case kKindBits5to2: case kKindTenBit:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Kinds with a rendering of their own read one or two bytes from the field's start; a
-// shorter field reads the missing byte as 0.
+// shorter field reads the missing byte as 0. The other kinds write nothing, not even the
+// prefix, so their line holds only a value name, if any.
 void renderByRecordKind(FieldCall& call) {
     FieldRecord& record = call.record;
-    const uint8_t first = call.bytes.at(0);
-    const uint8_t second = call.bytes.at(1);
+    if (!kindHasRendering(record.recordKind)) return;
+    const unsigned first = call.bytes.at(0);
+    const unsigned second = call.bytes.at(1);
     LineText& text = call.text;
 
+    formatLinePrefix(record, text);
     switch (record.recordKind) {
-        case kKindField:
-        case kKindPayload: formatLinePrefix(record, text); renderByDisplayType(call); break;
-        case kKindHighNibble: formatLinePrefix(record, text); text.appendf("%u", first >> 4u); break;
-        case kKindHeaderLength:
-            formatLinePrefix(record, text);
-            text.appendf("%u (%u bytes)", first & 0x0Fu, (first & 0x0Fu) * 4);
-            break;
-        case kKindFragmentOffset: formatLinePrefix(record, text); text.appendf("%u", (first & 0x1Fu) * 256 + second); break;
-        case kKindDataOffset:
-            formatLinePrefix(record, text);
-            text.appendf("%u (%u bytes)", first >> 4u, (first >> 4u) * 4);
-            break;
-        case kKindStatusZeroOk: formatLinePrefix(record, text); appendStatusNumber(call, true); break;
-        case kKindStatusNonzeroOk: formatLinePrefix(record, text); appendStatusNumber(call, false); break;
+        case kKindHighNibble: text.appendf("%u", first >> 4); break;
+        case kKindHeaderLength: text.appendf("%u (%u bytes)", first & 0x0F, (first & 0x0F) * 4); break;
+        case kKindFragmentOffset: text.appendf("%u", (first & 0x1F) * 256 + second); break;
+        case kKindDataOffset: text.appendf("%u (%u bytes)", first >> 4, (first >> 4) * 4); break;
+        case kKindStatusZeroOk: appendStatusNumber(call, true); break;
+        case kKindStatusNonzeroOk: appendStatusNumber(call, false); break;
         case kKindFlagNames:
-            formatLinePrefix(record, text);
-            renderFlagNames(text, record, first);
+            renderFlagNames(text, record, static_cast<uint8_t>(first));
             call.dropFinalDot = true;
             break;
-        case kKindBits5to2: formatLinePrefix(record, text); text.appendf("%u", (first & 0x3Cu) >> 2); break;
-        case kKindTenBit: formatLinePrefix(record, text); text.appendf("%u", (first & 0x03u) * 256 + second); break;
-        default: break;  // no prefix either: only a value name, if any, is shown
+        case kKindBits5to2: text.appendf("%u", (first & 0x3C) >> 2); break;
+        case kKindTenBit: text.appendf("%u", (first & 0x03) * 256 + second); break;
+        default: renderByDisplayType(call); break;  // kinds 0 and 254
     }
 }
 
