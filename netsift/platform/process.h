@@ -13,7 +13,8 @@
 // so a name without a slash is looked for in PATH and no shell ever sees the line. It does
 // not wait for the program; the program is started by a short-lived intermediate process,
 // so it never remains as a zombie of the caller and the caller's SIGCHLD handling is left
-// alone. Without bInheritHandles the program gets only standard input, output and error.
+// alone. Without bInheritHandles the program gets only standard input, output and error
+// (with glibc 2.34 or later, which can close the caller's other descriptors in the child).
 // The new process starts with no blocked signals and default signal actions. Only a null
 // environment and a null current directory are supported (the caller's own); anything
 // else is ERROR_INVALID_PARAMETER. The PROCESS_INFORMATION carries the program's process

@@ -23,9 +23,9 @@
 //     .html = REG_SZ netsift.html
 //     netsift.html\shell\open\command = REG_SZ "C:\Program Files\Browser\browse.exe" "%1"
 //
-// As in Windows, key paths compare without regard to the case of A-Z, a key exists when
-// it is listed or when a listed key lies below it, and a later line for the same key
-// replaces an earlier one. Only the default value (a null or empty value name) is served,
+// As in Windows, key paths compare without regard to the case of A-Z and a key exists when
+// it is listed or when a listed key lies below it; a later line for the same key replaces
+// an earlier one. Only the default value (a null or empty value name) is served,
 // and only HKEY_CLASSES_ROOT can be opened from; any other parent is ERROR_INVALID_HANDLE.
 #pragma once
 
