@@ -152,7 +152,9 @@ TEST_F(FieldWalkTest, GroupOf255GetsALeadLineUnlessATitleOrNothingPrecedesIt) {
         list = c.records;
         const auto lines = walk(6, c.options);
         EXPECT_EQ(texts(lines), c.expected) << c.label;
-        if (c.expected.size() == 3) EXPECT_EQ(lines[1].frameOffset, 4) << c.label;
+        if (c.expected.size() == 3) {
+            EXPECT_EQ(lines[1].frameOffset, 4) << c.label;
+        }
     }
 }
 
