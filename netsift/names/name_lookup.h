@@ -6,6 +6,11 @@
 // 0-5, frame byte order), the name's offset from the table's first byte (6-7), then the
 // lower and higher links (one byte each at 9 and 10, or two bytes each at 9 and 11).
 // Keys compare byte by byte as unsigned values. All integers are little-endian.
+//
+// Lookups trust nothing in a table: a key of 0 or more than 6 bytes, a node, link or
+// name offset past the table's byteLength, a name without its NUL inside the table, or
+// links that loop (the descent stops after as many steps as the table has nodes) all
+// simply find nothing.
 #pragma once
 
 #include <cstdint>
