@@ -90,7 +90,7 @@ TEST_F(ProtocolFileTest, LoadsLayerNamesAndTemplatesInTheStoreLayout) {
     EXPECT_EQ(destination.repeatCount, 2);
     FieldRecord last;
     std::memcpy(&last, entry(432).records, sizeof last);
-    EXPECT_EQ(last.frameOffset, -2);
+    EXPECT_EQ(int{last.frameOffset}, -2);
     EXPECT_EQ(last.visibility, 0x14);
 }
 

@@ -22,7 +22,7 @@ protected:
     static void appendMarked(uint16_t templateNumber, int16_t mark) { ASSERT_EQ(appendTemplateAt(templateNumber, mark), 1); }
     static std::vector<int16_t> offsets() {
         std::vector<int16_t> result;
-        for (uint16_t i = 0; i < fieldCount; ++i) result.push_back(FieldList[i].frameOffset);
+        for (uint16_t i = 0; i < fieldCount; ++i) result.push_back(int16_t{FieldList[i].frameOffset});
         return result;
     }
 };
@@ -34,11 +34,11 @@ TEST_F(TemplateAppendTest, CopiesTheTemplateAndMovesTheCopiesByTheDisplacement) 
     EXPECT_EQ(fieldCount, 9);
     EXPECT_EQ(offsets(), (std::vector<int16_t>{10, 20, 30, 6, 16, 26, 24, 34, 44}));
     EXPECT_STREQ(FieldList[3].fieldName, "A");
-    EXPECT_EQ(TemplateTable[5].records[0].frameOffset, 10);  // the template itself is untouched
+    EXPECT_EQ(int{TemplateTable[5].records[0].frameOffset}, 10);  // the template itself is untouched
 
     clearFieldList();
     EXPECT_EQ(appendTemplateAt(432, -32767), 1);  // -2 - 32767 wraps around in 16 bits
-    EXPECT_EQ(FieldList[0].frameOffset, 32767);
+    EXPECT_EQ(int{FieldList[0].frameOffset}, 32767);
 }
 
 TEST_F(TemplateAppendTest, AnEmptyOrUnknownTemplateAppendsNothing) {
@@ -48,7 +48,7 @@ TEST_F(TemplateAppendTest, AnEmptyOrUnknownTemplateAppendsNothing) {
         EXPECT_EQ(appendTemplateAt(number, 5), 0) << number;
     }
     EXPECT_EQ(fieldCount, 1);
-    EXPECT_EQ(FieldList[0].frameOffset, 0);
+    EXPECT_EQ(int{FieldList[0].frameOffset}, 0);
 }
 
 TEST_F(TemplateAppendTest, CompactsOnlyAbove480Records) {

@@ -50,7 +50,7 @@ TEST(CompilerOutput, FieldLinesBecomeTheRecordsTheySay) {
         EXPECT_EQ(r.fieldName[14], 0);
         EXPECT_EQ(r.layerIndex, c.layer) << c.line;
         EXPECT_EQ(r.visibility, c.visibility) << c.line;
-        EXPECT_EQ(r.frameOffset, c.offset) << c.line;
+        EXPECT_EQ(int{r.frameOffset}, c.offset) << c.line;
         EXPECT_EQ(r.byteLength, c.length) << c.line;
         EXPECT_EQ(r.displayType, c.display) << c.line;
         EXPECT_EQ(r.recordKind, c.kind) << c.line;
