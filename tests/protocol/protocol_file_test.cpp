@@ -131,7 +131,7 @@ TEST_F(ProtocolFileTest, ABlockLongerThanItsStringsPlacesTheNextItemAfterTheLast
     load(file);
     ASSERT_EQ(descriptionsLoaded, 1);
     EXPECT_EQ(layerShortName(1), nullptr);
-    EXPECT_EQ(layerTitle(0), reinterpret_cast<const char*>(DescriptionBuffer) + 8 + 4 + 6 * 8);
+    EXPECT_EQ(layerTitle(0), reinterpret_cast<const char*>(DescriptionBuffer) + 7 * sizeof(const char*) + 4);
 }
 
 // Each case spoils one thing; the file is then refused without a message.

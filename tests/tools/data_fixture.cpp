@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
+#include <random>
 
 #include "protocol/protocol_file.h"
 
@@ -21,9 +21,11 @@ data::DataImages compileFixture(const std::vector<data::SourceFile>& protocolSou
 }
 
 TemporaryWorkDir::TemporaryWorkDir() : previous(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "netsift-data-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-    folder = pattern;
+    // Tests run side by side in separate processes: each takes a folder nobody has.
+    std::random_device seed;
+    std::mt19937_64 names(seed());
+    do folder = fs::temp_directory_path() / ("netsift-data-" + std::to_string(names()));
+    while (!fs::create_directory(folder));
     fs::current_path(folder);
 }
 

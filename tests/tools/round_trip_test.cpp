@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <sys/wait.h>
 #include <sstream>
 
 #include "data_fixture.h"
@@ -114,6 +113,14 @@ TEST(RoundTrip, DumpsOfCorruptFilesFailWithAMessageOrShowWhatIsThere) {
 }
 
 #ifdef NETSIFT_DATA_TOOL
+}  // namespace
+}  // namespace netsift::testing
+
+#include <sys/wait.h>
+
+namespace netsift::testing {
+namespace {
+
 struct CommandRun {
     int status;
     std::string output;  // standard output and standard error together

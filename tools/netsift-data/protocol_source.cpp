@@ -62,7 +62,7 @@ struct ProtocolParse {
     // Returns the template that the following field lines fill, or -1.
     int readTemplate(const SourceFile& file, const SourceLine& line) {
         const auto& t = line.tokens;
-        if (t.size() < 2 || t.size() > 3) {
+        if (t.size() < 2) {  // anything after the number is a label for the reader
             reject(file, line, "a template line is: template NUMBER [LABEL]");
             return -1;
         }
