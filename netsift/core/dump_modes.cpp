@@ -4,6 +4,7 @@
 #include "core/decode_state.h"
 #include "core/frame_access.h"
 #include "core/output_lines.h"
+#include "core/text_format.h"
 
 namespace netsift {
 
@@ -30,7 +31,8 @@ void formatHexLine(uint16_t offset, uint16_t count, LineText& destination) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     const FrameView frame = currentFrame();
     destination.clear();
-    destination.appendf("%04d:", offset);
+    appendSigned(destination, offset, 4, '0');
+    destination.push(':');
     for (int i = 0; i < count; ++i) {
         uint8_t byte = frame.at(offset + i);
         const char text[3] = {' ', kDigits[byte >> 4], kDigits[byte & 0x0F]};
@@ -41,7 +43,8 @@ void formatHexLine(uint16_t offset, uint16_t count, LineText& destination) {
 void formatCharLine(uint16_t offset, uint16_t count, LineText& destination) {
     const FrameView frame = currentFrame();
     destination.clear();
-    destination.appendf("%04d: ", offset);
+    appendSigned(destination, offset, 4, '0');
+    destination.append(": ");
     for (int i = 0; i < count; ++i) {
         uint8_t byte = frame.at(offset + i);
         destination.push(isPrintable(byte) ? static_cast<char>(byte) : '.');

@@ -6,6 +6,7 @@
 
 #include "core/decode_state.h"
 #include "core/output_lines.h"
+#include "core/text_format.h"
 #include "format/field_formatter.h"
 #include "protocol/field_record.h"
 #include "protocol/frame_dissector.h"
@@ -42,7 +43,10 @@ void store(Walk& walk, const char* text, const FieldRecord& record) {
 // 15 bytes into the rest of the record.
 void writeRepeatSuffix(FieldRecord& record, int32_t repeatIndex) {
     LineText suffix(record.fieldName + kSuffixStart, sizeof record.fieldName - kSuffixStart);
-    suffix.appendf(" %3d/%04d", static_cast<int>(repeatIndex), static_cast<int>(record.frameOffset));
+    suffix.push(' ');
+    appendSigned(suffix, repeatIndex, 3);
+    suffix.push('/');
+    appendSigned(suffix, record.frameOffset, 4, '0');
 }
 
 void storeTitleLines(Walk& walk, const FieldRecord& record) {
@@ -56,7 +60,9 @@ void storeTitleLines(Walk& walk, const FieldRecord& record) {
     banner.truncate(kLayerColumnWidth);
     const int titleLength = static_cast<int>(strnlen(title, banner.capacity()));
     for (int i = 0; i < (kBannerWidth - titleLength) / 2; ++i) banner.push('*');
-    banner.appendf("  %s  ", title);
+    banner.append("  ");
+    banner.append(title);
+    banner.append("  ");
     const int fillTo = DecodeState.lineWidth - kBannerMargin;
     while (static_cast<int>(banner.size()) < fillTo && banner.size() < banner.capacity()) banner.push('*');
     store(walk, banner.c_str(), record);

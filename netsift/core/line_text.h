@@ -33,7 +33,11 @@ public:
         len_ += n;
         buf_[len_] = '\0';
     }
-    void push(char c) { append(std::string_view(&c, 1)); }
+    void push(char c) {
+        if (len_ + 1 >= cap_) return;
+        buf_[len_++] = c;
+        buf_[len_] = '\0';
+    }
 
     __attribute__((format(printf, 2, 3))) void appendf(const char* format, ...) {
         va_list args;

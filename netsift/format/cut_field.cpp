@@ -18,7 +18,10 @@ void renderCutField(FieldCall& call) {
 
     switch (call.record.displayType & kDisplayTypeBits) {
         case kDisplayDotted:
-            for (int i = 0; i < atMost(bytes.length, kCutBytesShown); ++i) text.appendf("%0d.", bytes.at(i) & mask);
+            for (int i = 0; i < atMost(bytes.length, kCutBytesShown); ++i) {
+                appendUnsigned(text, bytes.at(i) & mask);
+                text.push('.');
+            }
             call.dropFinalDot = true;
             break;
         case kDisplayChars:

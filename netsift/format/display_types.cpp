@@ -1,6 +1,5 @@
 // Complete fields of record kinds 0 and 254, rendered by their display type.
-#include <cstdio>
-
+#include "core/text_format.h"
 #include "format/field_call.h"
 
 namespace netsift {
@@ -17,7 +16,7 @@ void appendNumber(FieldCall& call, bool littleEndian) {
         const int index = littleEndian ? length - 1 - i : i;
         value = value * 256 + (call.bytes.at(index) & call.record.valueMask);
     }
-    call.text.appendf("%lu", static_cast<unsigned long>(value));
+    appendUnsigned(call.text, value);
 }
 
 void appendBitDiagram(FieldCall& call) {
@@ -35,9 +34,14 @@ void appendBitDiagram(FieldCall& call) {
 
     if (call.valueName || !(record.displayType & kDisplayNamed)) return;
     LineText name(call.ownName, sizeof call.ownName);
-    if (record.nameTableNo == 254) name.appendf("%02X hex", value);
-    else if (record.nameTableNo == 255) name.appendf("%d", value);
-    else return;
+    if (record.nameTableNo == 254) {
+        appendHexByte(name, value);
+        name.append(" hex");
+    } else if (record.nameTableNo == 255) {
+        appendUnsigned(name, value);
+    } else {
+        return;
+    }
     call.valueName = call.ownName;
 }
 
@@ -52,7 +56,7 @@ void appendText(FieldCall& call) {
         return;
     }
     for (int i = 0; copy[i] != '\0'; ++i) copy[i] = static_cast<char>(copy[i] & call.record.valueMask);
-    call.text.appendf("%s", copy);
+    call.text.append(copy);
 }
 }  // namespace
 
@@ -75,7 +79,10 @@ void renderByDisplayType(FieldCall& call) {
         case kDisplayNumber2: appendNumber(call, false); break;
         case kDisplayNumberLE: appendNumber(call, true); break;
         case kDisplayDotted:
-            for (int i = 0; i < bytes.length; ++i) text.appendf("%1u.", bytes.at(i) & mask);
+            for (int i = 0; i < bytes.length; ++i) {
+                appendUnsigned(text, bytes.at(i) & mask);
+                text.push('.');
+            }
             call.dropFinalDot = true;
             break;
         case kDisplayHex:
@@ -83,7 +90,10 @@ void renderByDisplayType(FieldCall& call) {
             call.dropFinalDot = true;
             break;
         case kDisplayHexReversed:
-            for (int i = bytes.length - 1; i >= 0; --i) text.appendf("%02X.", bytes.at(i) & mask);
+            for (int i = bytes.length - 1; i >= 0; --i) {
+                appendHexByte(text, bytes.at(i) & mask);
+                text.push('.');
+            }
             call.dropFinalDot = true;
             break;
         case kDisplayBits: appendBitDiagram(call); break;

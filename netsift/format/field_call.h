@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/line_text.h"
+#include "core/text_format.h"
 #include "format/special_renderers.h"
 #include "protocol/field_record.h"
 
@@ -30,7 +31,10 @@ void renderCutField(FieldCall& call);
 
 // "%02X." for each of the first count bytes, each ANDed with mask.
 inline void appendDottedHex(LineText& text, const FieldBytes& bytes, int count, uint8_t mask) {
-    for (int i = 0; i < count; ++i) text.appendf("%02X.", bytes.at(i) & mask);
+    for (int i = 0; i < count; ++i) {
+        appendHexByte(text, bytes.at(i) & mask);
+        text.push('.');
+    }
 }
 
 // Hexadecimal bytes joined by dots, then from column 45 on the bytes as characters (each

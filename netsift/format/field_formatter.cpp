@@ -5,13 +5,23 @@
 #include <cstring>
 
 #include "core/decode_state.h"
+#include "core/text_format.h"
 #include "format/field_call.h"
 #include "protocol/protocol_file.h"
 
 namespace netsift {
 
 namespace {
+constexpr std::size_t kShownLayerLength = 5;
 constexpr std::size_t kShownNameLength = 14;
+
+// A header length in 32-bit words: "5 (20 bytes)".
+void appendWordsAndBytes(LineText& text, unsigned words) {
+    appendUnsigned(text, words);
+    text.append(" (");
+    appendUnsigned(text, words * 4);
+    text.append(" bytes)");
+}
 
 // Little-endian like display type 1, so only the first four bytes count in the number;
 // the status, though, looks at every byte, so a failure code in a longer field is never
@@ -24,7 +34,7 @@ void appendStatusNumber(FieldCall& call, bool okWhenZero) {
         value = value * 256 + call.bytes.at(i);
         anyByteSet = anyByteSet || call.bytes.at(i) != 0;
     }
-    call.text.appendf("%lu", static_cast<unsigned long>(value));
+    appendUnsigned(call.text, value);
     const bool ok = okWhenZero ? !anyByteSet : anyByteSet;
     call.valueName = ok ? "OK" : "Failed";
 }
@@ -52,34 +62,41 @@ void renderByRecordKind(FieldCall& call) {
 
     formatLinePrefix(record, text);
     switch (record.recordKind) {
-        case kKindHighNibble: text.appendf("%u", first >> 4); break;
-        case kKindHeaderLength: text.appendf("%u (%u bytes)", first & 0x0F, (first & 0x0F) * 4); break;
-        case kKindFragmentOffset: text.appendf("%u", (first & 0x1F) * 256 + second); break;
-        case kKindDataOffset: text.appendf("%u (%u bytes)", first >> 4, (first >> 4) * 4); break;
+        case kKindHighNibble: appendUnsigned(text, first >> 4); break;
+        case kKindHeaderLength: appendWordsAndBytes(text, first & 0x0F); break;
+        case kKindFragmentOffset: appendUnsigned(text, (first & 0x1F) * 256 + second); break;
+        case kKindDataOffset: appendWordsAndBytes(text, first >> 4); break;
         case kKindStatusZeroOk: appendStatusNumber(call, true); break;
         case kKindStatusNonzeroOk: appendStatusNumber(call, false); break;
         case kKindFlagNames:
             renderFlagNames(text, record, static_cast<uint8_t>(first));
             call.dropFinalDot = true;
             break;
-        case kKindBits5to2: text.appendf("%u", (first & 0x3C) >> 2); break;
-        case kKindTenBit: text.appendf("%u", (first & 0x03) * 256 + second); break;
+        case kKindBits5to2: appendUnsigned(text, (first & 0x3C) >> 2); break;
+        case kKindTenBit: appendUnsigned(text, (first & 0x03) * 256 + second); break;
         default: renderByDisplayType(call); break;  // kinds 0 and 254
     }
 }
 
 void finishLine(FieldCall& call) {
     if (call.dropFinalDot && call.text.back() == '.') call.text.popBack();
-    if (call.valueName) call.text.appendf(" (%s)", call.valueName);
+    if (!call.valueName) return;
+    call.text.append(" (");
+    call.text.append(call.valueName);
+    call.text.push(')');
 }
 }  // namespace
 
 void formatLinePrefix(const FieldRecord& record, LineText& destination) {
     const char* shortName = layerShortName(record.layerIndex);
     // The name may fill all 15 bytes with no NUL; only 14 characters are ever shown.
-    const int nameLength = static_cast<int>(strnlen(record.fieldName, kShownNameLength));
+    char prefix[kShownLayerLength + 1 + kShownNameLength + 1];
+    writeColumn(prefix, shortName ? shortName : "", kShownLayerLength);
+    prefix[kShownLayerLength] = ' ';
+    writeColumn(prefix + kShownLayerLength + 1, record.fieldName, kShownNameLength);
+    prefix[sizeof prefix - 1] = ' ';
     destination.clear();
-    destination.appendf("%-5.5s %-14.*s ", shortName ? shortName : "", nameLength, record.fieldName);
+    destination.append({prefix, sizeof prefix});
 }
 
 uint8_t formatField(FieldRecord& record, LineText& lineText, int decodableLength) {

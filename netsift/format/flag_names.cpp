@@ -34,7 +34,10 @@ void renderFlagNames(LineText& text, const FieldRecord& record, uint8_t firstByt
         const uint8_t bit = static_cast<uint8_t>(0x80 >> position);
         const bool shown = (mask & bit) && position >= first && position < first + count;
         if (!shown) text.append("_.");
-        else if (value & bit) text.appendf("%s.", names[position]);
+        else if (value & bit) {
+            text.append(names[position]);
+            text.push('.');
+        }
         else text.append("0.");
     }
 }

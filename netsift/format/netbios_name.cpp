@@ -1,5 +1,6 @@
 // Encoded NetBIOS names (display type 25): each pair of letters carries one character,
 // a nibble per letter counted from 'A'.
+#include "core/text_format.h"
 #include "format/special_renderers.h"
 
 namespace netsift {
@@ -10,7 +11,11 @@ void renderNetbiosName(LineText& text, FieldBytes bytes) {
         const uint8_t low = bytes.at(2 * pair + 1);
         const auto character = static_cast<uint8_t>(high * 16 + (low & 0x3F) - 0x11);
         if (isPrintableByte(character)) text.push(static_cast<char>(character));
-        else text.appendf("<%02x>", character);
+        else {
+            text.push('<');
+            appendHexByte(text, character, HexCase::lower);
+            text.push('>');
+        }
     }
 }
 

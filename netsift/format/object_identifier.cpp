@@ -1,5 +1,6 @@
 // Object identifiers: the encoded form (display type 10), with the usual prefixes of the
 // 1.3.6.1 tree abbreviated, and bare runs of subidentifiers (display type 11).
+#include "core/text_format.h"
 #include "format/special_renderers.h"
 
 namespace netsift {
@@ -35,7 +36,8 @@ void appendSubidentifiers(LineText& text, const FieldBytes& bytes, int position)
             byte = bytes.at(position++);
             value = value * 128 + (byte & 0x7F);
         } while ((byte & 0x80) && position < bytes.length);
-        text.appendf(".%1lu", static_cast<unsigned long>(value));
+        text.push('.');
+        appendUnsigned(text, value);
     }
 }
 }  // namespace
@@ -48,7 +50,9 @@ void renderObjectIdentifier(LineText& text, FieldBytes bytes, uint8_t displayTyp
         } else {
             // The first byte packs the first two arcs as 40 * x + y, split by plain division.
             const unsigned first = bytes.at(0) & valueMask;
-            text.appendf("%1u.%1u", first / 40, first % 40);
+            appendUnsigned(text, first / 40);
+            text.push('.');
+            appendUnsigned(text, first % 40);
             position = 1;
         }
     }

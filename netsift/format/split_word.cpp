@@ -1,5 +1,6 @@
 // 16-bit little-endian words split into a 6-bit and a 10-bit number (display types 20
 // to 23), as routing entries carry hop counts and costs.
+#include "core/text_format.h"
 #include "format/special_renderers.h"
 
 namespace netsift {
@@ -9,9 +10,13 @@ void renderSplitWord(LineText& text, FieldBytes bytes, unsigned type) {
     const unsigned high = word >> 10;
     const unsigned low = word & 0x3FF;
     switch (type) {
-        case kDisplaySplitWord: text.appendf("%u.%u", high, low); break;
+        case kDisplaySplitWord:
+            appendUnsigned(text, high);
+            text.push('.');
+            appendUnsigned(text, low);
+            break;
         case kDisplaySplitLow:
-        case kDisplaySplitLow2: text.appendf("%u", low); break;
+        case kDisplaySplitLow2: appendUnsigned(text, low); break;
         case kDisplayHopsCost: text.appendf("hops: %2u;  cost: %u", high, low); break;
         default: break;
     }

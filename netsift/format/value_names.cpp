@@ -48,7 +48,8 @@ void chooseValueName(FieldCall& call) {
             key[0] = maskedFirst;
             call.valueName = lookupName(key, 1, table);
         } else {
-            gatherBytes(call.bytes, key);
+            // Only the field's own bytes make the key.
+            for (int i = 0; i < record.byteLength; ++i) key[i] = call.bytes.at(i);
             call.valueName = lookupName(key, record.byteLength, table);
         }
     } else if (table < kOkIfZero) {

@@ -2,9 +2,9 @@
 // addresses and type fields built on it.
 #include "names/name_lookup.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "core/text_format.h"
 #include "names/name_file.h"
 
 namespace netsift {
@@ -42,6 +42,18 @@ const char* nameAt(const TableView& table, unsigned offset) {
     if (offset >= table.length) return nullptr;
     const void* end = std::memchr(table.bytes + offset, '\0', table.length - offset);
     return end ? reinterpret_cast<const char*>(table.bytes + offset) : nullptr;
+}
+
+// Short prefixes are kept apart from the digits by an underscore; longer ones are cut to
+// six characters and run straight into them.
+const char* composeAddressName(const char* prefix, const uint8_t* address) {
+    constexpr std::size_t kPrefixShown = 6;
+    LineText name(addressNameBuffer, sizeof addressNameBuffer);
+    const std::size_t length = strnlen(prefix, kPrefixShown);
+    name.append({prefix, length});
+    if (length < kPrefixShown) name.push('_');
+    for (int i = 3; i < 6; ++i) appendHexByte(name, address[i]);
+    return addressNameBuffer;
 }
 
 }  // namespace
@@ -83,22 +95,12 @@ const char* nameHardwareAddress(const uint8_t* address, uint8_t* unlistedAddress
     if (groupAddress) {
         static constexpr uint8_t kBroadcast[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
         if (std::memcmp(address, kBroadcast, sizeof kBroadcast) == 0) return "BROADCAST";
-        std::snprintf(addressNameBuffer, sizeof addressNameBuffer, "%-.6s%02X%02X%02X",
-                      "MCAST_", address[3], address[4], address[5]);
-        return addressNameBuffer;
+        return composeAddressName("MCAST_", address);
     }
 
     const char* vendor = lookupName(address, 3, kVendorsTable);
     if (vendor == nullptr) return nullptr;
-    // Short vendor names are kept apart from the digits by an underscore; longer ones
-    // are cut to six characters and run straight into them.
-    if (strnlen(vendor, 6) < 6)
-        std::snprintf(addressNameBuffer, sizeof addressNameBuffer, "%-.6s_%02X%02X%02X",
-                      vendor, address[3], address[4], address[5]);
-    else
-        std::snprintf(addressNameBuffer, sizeof addressNameBuffer, "%-.6s%02X%02X%02X",
-                      vendor, address[3], address[4], address[5]);
-    return addressNameBuffer;
+    return composeAddressName(vendor, address);
 }
 
 const char* nameTypeField(const uint8_t* field) { return lookupName(field, 2, kTypeFieldTable); }
