@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #ifndef SIFTCAP_INSTALL_DATADIR
@@ -41,6 +42,8 @@ bool holdsDataFiles(const std::string& folder) {
 
 void addUnique(std::vector<std::string>& list, std::string entry) {
     if (entry.empty()) return;
+    entry = std::filesystem::path(entry).lexically_normal().string();
+    if (entry.size() > 1 && entry.back() == '/') entry.pop_back();
     for (const auto& present : list)
         if (present == entry) return;
     list.push_back(std::move(entry));
