@@ -42,8 +42,9 @@ bool decodeFrame(FrameDecoder& decoder, std::span<const uint8_t> frame) {
         std::memcpy(&record, base + i * sizeof record, sizeof record);
         DecodedLine line;
         const auto* text = reinterpret_cast<const uint8_t*>(record.text);
+        const auto address = reinterpret_cast<uintptr_t>(text);
         // Read a text only inside the pool, and never past its end.
-        if (text >= poolStart && text < poolEnd) {
+        if (address >= reinterpret_cast<uintptr_t>(poolStart) && address < reinterpret_cast<uintptr_t>(poolEnd)) {
             const void* nul = std::memchr(text, 0, static_cast<size_t>(poolEnd - text));
             const size_t length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - text)
                                       : static_cast<size_t>(poolEnd - text);
