@@ -2,6 +2,7 @@
 // rule of the JSON output, and finding the data files from anywhere, installed or not.
 #include <pcap/pcap.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "siftcap_fixture.h"
@@ -55,8 +56,7 @@ TEST_F(SiftcapTest, SampleFramesDecodeExactlyAsTheSampleProgramPrintsThem) {
     EXPECT_EQ(siftcap({path("sample.pcap")}).out, text);
 }
 
-// Decode-mode lines come from fields and carry their position; the single empty line of a
-// decode that found nothing does not; dump lines never do.
+// Decode-mode lines come from fields and carry their position; dump lines never do.
 TEST_F(SiftcapTest, JsonLinesCarryPositionsExactlyWhenTheLibraryGivesThem) {
     writeSampleFrames(path("sample.pcap"));
     const std::vector<std::string> positionKeys = {"text", "layer", "offset", "length", "mask"};
@@ -68,21 +68,82 @@ TEST_F(SiftcapTest, JsonLinesCarryPositionsExactlyWhenTheLibraryGivesThem) {
         ASSERT_EQ(objects.size(), 2u);
         for (size_t i = 0; i < objects.size(); ++i) {
             const auto& lines = objects[i].at("lines").items;
-            ASSERT_FALSE(lines.empty());
-            if (lines.size() == 1 && lines[0].at("text").text.empty()) {
-                EXPECT_EQ(lines[0].keys(), std::vector<std::string>{"text"});
-                continue;
-            }
+            ASSERT_GT(lines.size(), 1u);
+            bool destination = false;
+            bool source = false;
             for (const auto& line : lines) {
                 EXPECT_EQ(line.keys(), positionKeys) << line.at("text").text;
-                EXPECT_GE(line.at("offset").number, 0);
-                EXPECT_LE(line.at("offset").number, siftshow::frameTable[i].length);
+                const double offset = line.at("offset").number;
+                const double length = line.at("length").number;
+                EXPECT_GE(offset, 0);
+                EXPECT_LT(offset, siftshow::frameTable[i].length);
+                destination |= offset == 0 && length == 6;
+                source |= offset == 6 && length == 6;
             }
+            EXPECT_TRUE(destination && source) << "the hardware addresses are shown where they lie";
         }
     }
     auto dump = jsonLines(siftcap({"--json", "--mode", "chars", path("sample.pcap")}).out);
     ASSERT_EQ(dump.size(), 2u);
     for (const auto& line : dump[0].at("lines").items) EXPECT_EQ(line.keys(), std::vector<std::string>{"text"});
+}
+
+// Without protocol descriptions a decode is one empty line, which has no position.
+TEST_F(SiftcapTest, AnEmptyDecodeIsOneLineWithoutPosition) {
+    writeSampleFrames(path("sample.pcap"));
+    std::filesystem::create_directory(path("blank"));
+    writeFile(path("blank/PROTOCOL.PTC"), "");
+    std::filesystem::copy_file(binFolder() + "/SYSTEM.BIN", path("blank/SYSTEM.BIN"));
+    auto result = siftcap({"--json", "--data-dir", path("blank"), path("sample.pcap")});
+    EXPECT_EQ(result.exitCode, 0);
+    const auto objects = jsonLines(result.out);
+    ASSERT_EQ(objects.size(), 2u);
+    for (const auto& object : objects) {
+        const auto& lines = object.at("lines").items;
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].keys(), std::vector<std::string>{"text"});
+        EXPECT_EQ(lines[0].at("text").text, "");
+    }
+}
+
+// Each switch and level changes the decode the way the request field says.
+TEST_F(SiftcapTest, DecodeSettingsShapeTheLines) {
+    writeSampleFrames(path("sample.pcap"));
+    auto decode = [&](std::vector<std::string> options) {
+        options.insert(options.end(), {"--json", path("sample.pcap")});
+        auto result = siftcap(options);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::vector<std::vector<std::string>> frames;
+        for (const auto& object : jsonLines(result.out)) frames.push_back(texts(object));
+        EXPECT_EQ(frames.size(), 2u);
+        frames.resize(2);
+        return frames;
+    };
+    auto count = [](const std::vector<std::string>& lines, auto predicate) {
+        return std::count_if(lines.begin(), lines.end(), predicate);
+    };
+    auto banner = [](const std::string& line) { return line.find("*****") != std::string::npos; };
+    auto empty = [](const std::string& line) { return line.empty(); };
+
+    const auto normal = decode({});
+    const auto summary = decode({"--detail", "summary"});
+    const auto full = decode({"-V"});
+    const auto noTitles = decode({"--titles", "off"});
+    const auto bare = decode({"--titles", "off", "--separators", "off"});
+    const auto noPayload = decode({"--payload", "off"});
+    const auto narrow = decode({"--width", "12", "--max-lines", "5"});
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(count(normal[i], banner), 0);
+        EXPECT_GT(count(normal[i], empty), 0);
+        EXPECT_LT(summary[i].size(), normal[i].size());
+        EXPECT_GT(full[i].size(), normal[i].size());
+        EXPECT_EQ(count(noTitles[i], banner), 0);
+        EXPECT_EQ(count(bare[i], banner) + count(bare[i], empty), 0);
+        EXPECT_LT(noPayload[i].size(), normal[i].size());
+        ASSERT_EQ(narrow[i].size(), 5u);
+        for (size_t j = 0; j < 5; ++j) EXPECT_EQ(narrow[i][j], normal[i][j].substr(0, 12));
+    }
 }
 
 TEST_F(SiftcapTest, DataFilesAreFoundFromAnyFolderOrNamedPlainly) {
