@@ -1,0 +1,97 @@
+// Counts heap allocations around the library's calls: a request allocates nothing, and
+// loading keeps nothing allocated beyond the three stores.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "siftshow/sample_frames.h"
+#include "support/decode_harness.h"
+
+extern "C" void* __libc_malloc(std::size_t);
+extern "C" void* __libc_calloc(std::size_t, std::size_t);
+extern "C" void* __libc_realloc(void*, std::size_t);
+extern "C" void __libc_free(void*);
+
+namespace {
+bool counting = false;
+long allocations = 0;
+long releases = 0;
+}  // namespace
+
+// The test program's own allocator entry points take precedence over the C library's,
+// so every allocation of the library's code passes through here.
+extern "C" void* malloc(std::size_t size) {
+    if (counting) ++allocations;
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(std::size_t count, std::size_t size) {
+    if (counting) ++allocations;
+    return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* block, std::size_t size) {
+    if (counting) ++allocations;
+    return __libc_realloc(block, size);
+}
+extern "C" void free(void* block) {
+    if (counting && block) ++releases;
+    __libc_free(block);
+}
+
+namespace netsift::testing {
+namespace {
+
+struct Counter {
+    Counter() { allocations = releases = 0; counting = true; }
+    ~Counter() { counting = false; }
+};
+
+TEST(AllocationTest, TheCounterSeesAllocations) {
+    Counter counter;
+    auto* block = new std::vector<int>(100);
+    delete block;
+    EXPECT_EQ(allocations, 2);
+    EXPECT_EQ(releases, 2);
+}
+
+TEST(AllocationTest, LoadingKeepsOnlyTheThreeStores) {
+    long kept;
+    {
+        Counter counter;
+        ASSERT_EQ(globalVarsInit(), 1);
+        kept = allocations - releases;
+    }
+    EXPECT_EQ(kept, 3);
+    globalVarsDestroy();
+}
+
+TEST(AllocationTest, RequestsAllocateNothingInAnyMode) {
+    ASSERT_EQ(globalVarsInit(), 1);
+    std::vector<uint8_t> buffer(bufferBytesFor(255, 55));
+    std::vector<std::vector<uint8_t>> frames;
+    for (const auto& entry : siftshow::frameTable) frames.emplace_back(entry.frame, entry.frame + entry.length);
+    frames.emplace_back(1514, 0x5A);
+
+    auto decodeAll = [&] {
+        for (const auto& frame : frames) {
+            for (uint8_t mode : {0, 1, 2}) {
+                for (uint8_t level : {1, 2, 4}) {
+                    DecodeRequest request = sampleRequest(frame, buffer);
+                    request.mode = mode;
+                    request.detailLevel = level;
+                    ASSERT_EQ(decodePacket(&request), 1);
+                }
+            }
+        }
+    };
+    decodeAll();  // lets the C library settle what it caches once per process (time zone)
+    {
+        Counter counter;
+        decodeAll();
+        EXPECT_EQ(allocations, 0);
+    }
+    globalVarsDestroy();
+}
+
+}  // namespace
+}  // namespace netsift::testing
