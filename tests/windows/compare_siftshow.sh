@@ -24,6 +24,13 @@ run_both() {
   head -n 1 "${work}/${name}.wine" | grep -q '^SIFTSHOW Utility V1.0; ' || fail "${name}: no banner"
 }
 
+# The same data files beside both programs, or a difference in them would go unseen.
+for file in PROTOCOL.PTC SYSTEM.BIN; do
+  if [ -f "${native_bin}/${file}" ]; then
+    cmp -s "${native_bin}/${file}" "${windows_bin}/${file}" || fail "${windows_bin}/${file} is missing or differs from the native one"
+  fi
+done
+
 rm -rf "${work}"
 mkdir -p "${work}/native-empty" "${work}/windows-empty"
 run_both "${native_bin}" "${windows_bin}" with-data
