@@ -32,20 +32,19 @@ page_command() {
   cat "${recorded}"
 }
 
-declare -A address
 for page in 1 2 0 3 -1; do
+  address=$(cd "${bin}" && run_wine 120 ./set-url-probe.exe address "${page}" | tr -d '\r')
   line=$(page_command "${page}")
-  case "${line}" in
-    "${expected_program} https://"*) address[${page}]=${line#"${expected_program} "} ;;
-    *) fail "setURL(${page}) started: ${line}
-expected: ${expected_program} https://..." ;;
-  esac
-  [[ "${address[${page}]}" != *" "* ]] || fail "setURL(${page}): more than one argument: ${line}"
+  [ "${line}" = "${expected_program} ${address}" ] || fail "setURL(${page}) started: ${line}
+expected: ${expected_program} ${address}"
 done
-[ "${address[1]}" != "${address[2]}" ] && [ "${address[1]}" != "${address[0]}" ] && [ "${address[2]}" != "${address[0]}" ] \
-  || fail "pages 1, 2 and 0 are not three pages: ${address[1]} ${address[2]} ${address[0]}"
-[ "${address[3]}" = "${address[0]}" ] && [ "${address[-1]}" = "${address[0]}" ] \
-  || fail "pages 3 and -1 do not open the home page ${address[0]}: ${address[3]} ${address[-1]}"
+
+# A REG_EXPAND_SZ command is expanded from the caller's environment before it is cut.
+export NETSIFT_RECORDER_FOLDER=$(windows_path "${bin}")
+reg add "HKCR\\${class}\\shell\\open\\command" /ve /t REG_EXPAND_SZ /d '%NETSIFT_RECORDER_FOLDER%\RECORD-COMMAND.EXE %1' /f
+line=$(page_command 2)
+[ "${line}" = "$(tr 'A-Z' 'a-z' <<<"${NETSIFT_RECORDER_FOLDER}")\\record-command.exe $(cd "${bin}" && run_wine 120 ./set-url-probe.exe address 2 | tr -d '\r')" ] \
+  || fail "REG_EXPAND_SZ command started: ${line}"
 
 # A program that cannot be started: result 0 and the error line with the system's code
 # (2, file not found).
@@ -57,4 +56,4 @@ out=$(cd "${bin}" && run_wine 120 ./set-url-probe.exe 1 | tr -d '\r') || fail "s
 reg delete 'HKCR\.html' /f
 out=$(cd "${bin}" && run_wine 120 ./set-url-probe.exe 1 | tr -d '\r') || fail "set-url-probe failed"
 [ "${out}" = $'\nsetURL=0' ] || fail "no .html key: ${out}"
-echo "check_set_url: pages ${address[1]} ${address[2]} ${address[0]} opened through the association"
+echo "check_set_url: every page opened through the association; errors as expected"
