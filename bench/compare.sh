@@ -23,7 +23,7 @@ median_fps() {  # command...
   for _ in $(seq "$runs"); do
     local start end
     start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
+    "$@" >/dev/null 2>"$work/stderr" || { echo "compare: '$*' failed:" >&2; cat "$work/stderr" >&2; exit 1; }
     end=$(date +%s.%N)
     times+=("$(echo "$end - $start" | bc -l)")
   done
@@ -32,7 +32,7 @@ median_fps() {  # command...
   echo "$frames / $median" | bc -l
 }
 
-siftcap_fps=$(median_fps "$bin/siftcap" --mode decode --level 2 --payload on "$work/mixed.pcap")
+siftcap_fps=$(median_fps "$bin/siftcap" --mode decode --detail 2 --payload on "$work/mixed.pcap")
 tcpdump_fps=$(median_fps tcpdump -nn -vvv -X -r "$work/mixed.pcap")
 tshark_fps=$(median_fps tshark -V -r "$work/mixed.pcap")
 

@@ -27,10 +27,16 @@ public:
     void popBack() { if (len_) truncate(len_ - 1); }
 
     void append(std::string_view text) {
-        std::size_t room = cap_ - 1 - len_;
-        std::size_t n = text.size() < room ? text.size() : room;
-        std::memcpy(buf_ + len_, text.data(), n);
-        len_ += n;
+        const std::size_t room = cap_ - 1 - len_;
+        // The usual case, a text that fits, copies a size that is often known where
+        // this is inlined, which makes the copy a few moves.
+        if (text.size() <= room) {
+            std::memcpy(buf_ + len_, text.data(), text.size());
+            len_ += text.size();
+        } else {
+            std::memcpy(buf_ + len_, text.data(), room);
+            len_ += room;
+        }
         buf_[len_] = '\0';
     }
     void push(char c) {

@@ -20,7 +20,7 @@ enum class HexCase { upper, lower };
 inline void appendUnsigned(LineText& text, uint32_t value) {
     char digits[10];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    text.append({digits, static_cast<std::size_t>(end - digits)});
+    for (const char* digit = digits; digit != end; ++digit) text.push(*digit);
 }
 
 // "%d" with a minimum width: "%3d" with fill ' ' (blanks before the sign), "%04d" with
@@ -35,7 +35,7 @@ inline void appendSigned(LineText& text, int32_t value, int width = 0, char fill
     if (value < 0) text.push('-');
     if (fill == '0')
         for (int i = length; i < width; ++i) text.push('0');
-    text.append({digits, static_cast<std::size_t>(end - digits)});
+    for (const char* digit = digits; digit != end; ++digit) text.push(*digit);
 }
 
 // "%02X" (or "%02x" with HexCase::lower) of one byte.
@@ -45,12 +45,11 @@ inline void appendHexByte(LineText& text, uint8_t byte, HexCase letters = HexCas
     text.append({pair, 2});
 }
 
-// "%-W.Ws" into a column of width bytes: at most width characters of a NUL-terminated
-// text, blank-filled to width (no NUL is written).
+// "%-W.Ws" into a column of width bytes that holds blanks: at most width characters of a
+// NUL-terminated text (no NUL is written). Columns are a few characters wide, too few
+// for a call to the string functions to pay.
 inline void writeColumn(char* column, const char* value, std::size_t width) {
-    const std::size_t length = strnlen(value, width);
-    std::memcpy(column, value, length);
-    std::memset(column + length, ' ', width - length);
+    for (std::size_t i = 0; i < width && value[i] != '\0'; ++i) column[i] = value[i];
 }
 
 }  // namespace netsift

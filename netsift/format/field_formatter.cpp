@@ -91,10 +91,9 @@ void formatLinePrefix(const FieldRecord& record, LineText& destination) {
     const char* shortName = layerShortName(record.layerIndex);
     // The name may fill all 15 bytes with no NUL; only 14 characters are ever shown.
     char prefix[kShownLayerLength + 1 + kShownNameLength + 1];
-    writeColumn(prefix, shortName ? shortName : "", kShownLayerLength);
-    prefix[kShownLayerLength] = ' ';
+    std::memset(prefix, ' ', sizeof prefix);
+    if (shortName) writeColumn(prefix, shortName, kShownLayerLength);
     writeColumn(prefix + kShownLayerLength + 1, record.fieldName, kShownNameLength);
-    prefix[sizeof prefix - 1] = ' ';
     destination.clear();
     destination.append({prefix, sizeof prefix});
 }
