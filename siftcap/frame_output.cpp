@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <ctime>
+#include <string>
 
 namespace siftcap {
 
@@ -56,10 +57,16 @@ void writeTextFrame(std::FILE* out, const FrameInfo& frame, std::span<const Deco
     if (frame.capturedLength == 0) std::fputs(", empty frame", out);
     if (isOverLong(frame)) std::fprintf(out, ", decoded over the first %zu", kMaxRequestFrame);
     std::fputc('\n', out);
+    // The lines go out in one write: a stream call per line, each taking the stream's
+    // lock, cost more than the decode of a short line. The block keeps its capacity, so
+    // after the first frames nothing is allocated.
+    static std::string block;
+    block.clear();
     for (const auto& line : lines) {
-        std::fwrite(line.text.data(), 1, line.text.size(), out);
-        std::fputc('\n', out);
+        block.append(line.text);
+        block.push_back('\n');
     }
+    std::fwrite(block.data(), 1, block.size(), out);
 }
 
 void writeJsonFrame(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines) {
