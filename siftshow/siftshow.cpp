@@ -1,4 +1,5 @@
 // SIFTSHOW: decodes the two frames built into it and prints the lines the library returns.
+// It shows a host the whole protocol: one buffer and one request, reused for every frame.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,13 @@
 namespace {
 constexpr uint8_t kLineWidth = 55;
 constexpr uint16_t kLineLimit = 255;
-constexpr uint16_t kBufferSize = kLineLimit * (9 + kLineWidth + 1);  // 16575
+// Room for kLineLimit records of the classic 9-byte layout and as many texts of
+// kLineWidth characters with their terminators.
+constexpr uint16_t kBufferSize = kLineLimit * (9 + kLineWidth + 1);
+static_assert(kBufferSize == 16575);
+
+constexpr const char* kVersion = "V1.0";
+constexpr const char* kNotice = "sample host of the NetSift frame decoder";
 
 void printLines(const DecodeRequest& request) {
     const auto* records = static_cast<const uint8_t*>(request.lines);
@@ -25,8 +32,10 @@ void printLines(const DecodeRequest& request) {
 }  // namespace
 
 int main() {
+    // Without a buffer the library refuses every request and only the banner is printed.
     void* buffer = std::malloc(kBufferSize);
-    std::printf("SIFTSHOW Utility %s; %s\n", "V1.0", "sample host of the NetSift frame decoder");
+    std::printf("SIFTSHOW Utility %s; ", kVersion);
+    std::printf("%s\n", kNotice);
 
     DecodeRequest request{};
     request.bufferSize = kBufferSize;

@@ -1,6 +1,13 @@
-// Message boxes. Windows builds use the real MessageBoxA; elsewhere this stand-in shows
-// the box as one line on standard error ("caption: text"), and tests can take every box
-// through a hook instead.
+// Message boxes. Windows builds use the real MessageBoxA. Elsewhere there are two
+// stand-ins behind the same declaration, and a program links one of them:
+// - the library's (message_box.cpp, in netsift_platform) shows the box as one line on
+//   standard error ("caption: text") and returns IDOK at once: a decoding host must never
+//   stall on a missing data file. Tests can take every box through a hook instead.
+// - the console program's (console_box.cpp, in netsift_console_box), for a program that
+//   pauses on purpose: when standard input is a terminal it shows the line with a prompt
+//   and waits for Enter (the OK button); otherwise it shows the line and returns IDOK at
+//   once, so the program never hangs in a pipe or a CI job. It flushes standard output
+//   first, so the box comes after what the program printed before it.
 #pragma once
 
 #if defined(_WIN32)
