@@ -5,6 +5,11 @@
 
 namespace netsift {
 
+// Has the dissector build the field list of the current frame, then walks it.
 void walkFieldList(uint16_t& lineCount, uint16_t frameLength);
+
+// The walk over the field list as it stands, showing no byte at or past decodableLength.
+// walkFieldList runs it right after the dissection; tests drive it with lists of their own.
+void walkPreparedList(uint16_t& lineCount, uint16_t decodableLength);
 
 }  // namespace netsift

@@ -1,0 +1,244 @@
+// The field-list walk over small hand-made field lists: which records become lines,
+// repeated groups, the end of the walk, and the single line of an empty decode.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/decode_state.h"
+#include "core/field_walk.h"
+#include "core/output_lines.h"
+#include "protocol/field_record.h"
+#include "protocol/protocol_file.h"
+#include "support/decode_harness.h"
+
+namespace netsift::testing {
+namespace {
+
+constexpr uint16_t kLevel2 = 0x02;
+constexpr uint16_t kSeparators = 0x10;
+constexpr uint16_t kPayload = 0x20;
+
+FieldRecord field(const char* name, int16_t offset, uint8_t length, uint8_t displayType = 3) {
+    FieldRecord record{};
+    std::strncpy(record.fieldName, name, sizeof record.fieldName);
+    record.layerIndex = 7;
+    record.visibility = 0x07;
+    record.frameOffset = offset;
+    record.byteLength = length;
+    record.displayType = displayType;
+    record.valueMask = 0xFF;
+    return record;
+}
+
+FieldRecord repeated(FieldRecord record, uint8_t count, bool needsData) {
+    record.repeatCount = count;
+    if (needsData) record.visibility |= kVisibilityNeedsData;
+    return record;
+}
+
+// The name column of a field line.
+std::string nameColumn(const std::string& line) { return line.size() >= 20 ? line.substr(6, 14) : "<short line>"; }
+
+class FieldWalkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedLoaded = descriptionsLoaded;
+        descriptionsLoaded = 1;
+        for (int i = 0; i < 80; ++i) frame.push_back(static_cast<uint8_t>(i));
+    }
+    void TearDown() override {
+        descriptionsLoaded = savedLoaded;
+        FieldList = nullptr;
+        fieldCount = 0;
+        DecodeState = DecodeStateVars{};
+    }
+
+    // Walks list with decodable length D, then marks a lost line as runDecode does.
+    std::vector<StoredLine> walk(uint16_t decodable, uint16_t options = kLevel2, uint8_t limit = 255, uint8_t width = 55) {
+        buffer.assign(bufferBytesFor(limit, width), 0);
+        frameLength = static_cast<uint16_t>(frame.size());
+        DecodeState.frame = frame.data();
+        DecodeState.frameLengthRef = &frameLength;
+        DecodeState.options = options;
+        DecodeState.lineWidth = width;
+        DecodeState.lineLimit = limit;
+        DecodeState.lines = buffer.data();
+        DecodeState.bufferSize = static_cast<uint16_t>(buffer.size());
+        DecodeState.bufferFull = false;
+        DecodeState.textCursor = textPoolStart();
+        FieldList = list.data();
+        fieldCount = static_cast<uint16_t>(list.size());
+
+        DecodeRequest request{};
+        request.lines = buffer.data();
+        walkPreparedList(request.lineCount, decodable);
+        addMoreMarker(request.lineCount);
+        return storedLines(request);
+    }
+
+    static std::vector<std::string> texts(const std::vector<StoredLine>& lines) {
+        std::vector<std::string> result;
+        for (const auto& line : lines) result.push_back(line.text);
+        return result;
+    }
+
+    uint8_t savedLoaded = 0;
+    std::vector<uint8_t> frame;
+    uint16_t frameLength = 0;
+    std::vector<uint8_t> buffer;
+    std::vector<FieldRecord> list;
+};
+
+TEST_F(FieldWalkTest, VisibleFieldsBecomeLinesWithTheirRecordsPosition) {
+    FieldRecord hidden = field("Hidden", 2, 1);
+    hidden.visibility = 0x05;
+    FieldRecord mask = field("Masked", 3, 1);
+    mask.valueMask = 0x0F;
+    FieldRecord needsData = field("AtEndData", 10, 1);
+    needsData.visibility |= kVisibilityNeedsData;
+    list = {field("First", 0, 2), hidden, mask, needsData, field("AtEnd", 10, 1)};
+
+    const auto lines = walk(10);
+    EXPECT_EQ(texts(lines), (std::vector<std::string>{"      First          00.01", "      Masked         03"}));
+    EXPECT_EQ(lines[1].layerIndex, 7);
+    EXPECT_EQ(lines[1].frameOffset, 3);
+    EXPECT_EQ(lines[1].byteLength, 1);
+    EXPECT_EQ(lines[1].valueMask, 0x0F);
+    EXPECT_FALSE(DecodeState.bufferFull);
+}
+
+TEST_F(FieldWalkTest, RepeatedGroupsNumberTheirElementsAcrossTheFrame) {
+    // With the needs-data bit a group stops once no byte of an element is left; without
+    // it, one silent pass at the decodable length still counts an element.
+    for (bool needsData : {true, false}) {
+        list = {repeated(field("Data", 54, 4), 1, needsData), repeated(field("Byte", 65, 1), 1, needsData)};
+        const auto lines = walk(66);
+        ASSERT_EQ(lines.size(), 4u) << needsData;
+        EXPECT_EQ(nameColumn(lines[0].text), "Data   0/0054 ");
+        EXPECT_EQ(nameColumn(lines[1].text), "Data   1/0058 ");
+        EXPECT_EQ(nameColumn(lines[2].text), "Data   2/0062 ");
+        EXPECT_EQ(lines[2].text, "      Data   2/0062  3E.3F.40.41");
+        EXPECT_EQ(lines[2].frameOffset, 62);
+        EXPECT_EQ(nameColumn(lines[3].text), needsData ? "Byte   3/0065 " : "Byte   4/0065 ");
+        EXPECT_EQ(list[0].repeatCount, 0);
+    }
+}
+
+TEST_F(FieldWalkTest, GroupOf255GetsALeadLineUnlessATitleOrNothingPrecedesIt) {
+    FieldRecord title = field("Title", 0, 0, 9);
+    title.recordKind = kKindLayerTitle;
+    title.layerIndex = 200;  // no title for it: the title record itself shows nothing
+    const FieldRecord group = repeated(field("Item", 4, 2), 255, true);
+    const std::string lead = "      ";
+    struct Case {
+        const char* label;
+        std::vector<FieldRecord> records;
+        uint16_t options;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"field before, both bits", {field("Head", 0, 1), group}, kLevel2 | kSeparators | kPayload,
+         {"      Head           00", lead, "      Item   0/0004  04.05"}},
+        {"payload bit alone", {field("Head", 0, 1), group}, kLevel2 | kPayload,
+         {"      Head           00", "      Item   0/0004  04.05"}},
+        {"separators bit alone", {field("Head", 0, 1), group}, kLevel2 | kSeparators,
+         {"      Head           00", "      Item   0/0004  04.05"}},
+        {"title before", {title, group}, kLevel2 | kSeparators | kPayload, {"      Item   0/0004  04.05"}},
+        {"first record", {group}, kLevel2 | kSeparators | kPayload, {"      Item   0/0004  04.05"}},
+    };
+    for (const Case& c : cases) {
+        list = c.records;
+        const auto lines = walk(6, c.options);
+        EXPECT_EQ(texts(lines), c.expected) << c.label;
+        if (c.expected.size() == 3) {
+            EXPECT_EQ(lines[1].frameOffset, 4) << c.label;
+        }
+    }
+}
+
+TEST_F(FieldWalkTest, CutFieldIsTheLastLine) {
+    list = {field("A", 0, 2), field("B", 2, 4), field("C", 6, 2)};
+    const auto lines = walk(4);
+    EXPECT_EQ(texts(lines), (std::vector<std::string>{"      A              00.01", "      B              02.03"}));
+    EXPECT_EQ(lines[1].byteLength, 2);
+    EXPECT_FALSE(DecodeState.bufferFull);
+}
+
+TEST_F(FieldWalkTest, FullBufferEndsTheWalkAndMarksTheLastLine) {
+    for (std::size_t fields : {3u, 5u}) {
+        list.clear();
+        for (std::size_t i = 0; i < fields; ++i) list.push_back(field("F", static_cast<int16_t>(i), 1));
+        const auto lines = walk(60, kLevel2, 3);
+        ASSERT_EQ(lines.size(), 3u);
+        const bool lost = fields > 3;
+        EXPECT_EQ(DecodeState.bufferFull, lost);
+        EXPECT_EQ(lines[2].text, lost ? "      F              02" + std::string(12, ' ') + " <*there is more*>"
+                                      : "      F              02");
+    }
+}
+
+TEST_F(FieldWalkTest, GroupsThatCannotMoveOnEndAfterOneElement) {
+    // A zero-length element never moves, shown or not.
+    list = {repeated(field("Silent", 0, 0, 9), 1, false), repeated(field("Empty", 1, 0), 1, false), field("After", 2, 1)};
+    EXPECT_EQ(texts(walk(10)), (std::vector<std::string>{"      Empt   1/0001  <none>", "      After          02"}));
+
+    // Offsets past 32767 end the group instead of wrapping back into the frame.
+    list = {repeated(field("High", 32760, 4), 1, false), field("After", 2, 1)};
+    const auto lines = walk(65535);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(nameColumn(lines[0].text), "High   0/32760");
+    EXPECT_EQ(nameColumn(lines[1].text), "High   1/32764");
+    EXPECT_EQ(lines[2].text, "      After          02");
+}
+
+TEST_F(FieldWalkTest, RepeatSuffixIsCutInsideTheName) {
+    // 1001 silent elements first, so the next group's number needs 4 digits.
+    list = {repeated(field("Skip", 0, 10, 9), 1, true), repeated(field("Abcdefgh", 10005, 1), 1, true)};
+    list[1].layerIndex = 9;
+    const auto lines = walk(10007);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(nameColumn(lines[0].text), "Abcd 1001/1000");
+    EXPECT_EQ(list[1].fieldName[14], '\0');
+    EXPECT_EQ(list[1].layerIndex, 9);
+    EXPECT_EQ(list[1].visibility, 0x17);
+}
+
+TEST_F(FieldWalkTest, NoLineIsLongerThanTheWidth) {
+    for (uint8_t width : {uint8_t{1}, uint8_t{12}, uint8_t{30}}) {
+        list = {field("Head", 0, 1), repeated(field("Long", 1, 30), 255, true), field("Tail", 70, 5, 8)};
+        const auto lines = walk(80, kLevel2 | kSeparators | kPayload, 255, width);
+        EXPECT_EQ(lines.size(), 5u) << ::testing::PrintToString(texts(lines));
+        for (const auto& line : lines) EXPECT_LE(line.text.size(), width);
+    }
+}
+
+TEST_F(FieldWalkTest, WithoutDescriptionsTheDecodeIsOneEmptyLine) {
+    descriptionsLoaded = 0;
+    list = {field("First", 0, 2)};
+    const auto lines = walk(10);
+    EXPECT_EQ(texts(lines), std::vector<std::string>{""});
+
+    descriptionsLoaded = 1;
+    list = {field("Hidden", 0, 0, 9)};
+    EXPECT_EQ(texts(walk(10)), std::vector<std::string>{""});
+}
+
+TEST(FieldWalkRequestTest, DecodeWithoutProtocolFileIsOneEmptyLine) {
+    MessageBoxCapture capture;  // the missing data files are reported, not shown
+    ASSERT_EQ(globalVarsInit(), 1);
+    ASSERT_EQ(descriptionsLoaded, 0);
+    std::vector<uint8_t> frame(60, 0x41), buffer;
+    DecodeRequest request = sampleRequest(frame, buffer);
+    EXPECT_EQ(decodePacket(&request), 1);
+    EXPECT_EQ(storedTexts(request), std::vector<std::string>{""});
+
+    request.lineLimit = 256;  // a limit of 0 refuses even that line
+    EXPECT_EQ(decodePacket(&request), 1);
+    EXPECT_EQ(request.lineCount, 0);
+    globalVarsDestroy();
+}
+
+}  // namespace
+}  // namespace netsift::testing
