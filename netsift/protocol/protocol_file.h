@@ -15,4 +15,16 @@ const char* layerTitle(unsigned layerIndex);
 
 uint16_t loadProtocolFile();
 
+// Both data files keep each little-endian word of an item as NOT (word XOR the item's
+// byte length); an odd last byte stays plain. The step is its own inverse, so writers
+// and readers share it.
+inline void scrambleWords(uint8_t* data, uint16_t byteLength) {
+    for (uint32_t i = 0; i + 1 < byteLength; i += 2) {
+        const uint16_t word = static_cast<uint16_t>(data[i] | data[i + 1] << 8);
+        const uint16_t flipped = static_cast<uint16_t>(~(word ^ byteLength));
+        data[i] = static_cast<uint8_t>(flipped);
+        data[i + 1] = static_cast<uint8_t>(flipped >> 8);
+    }
+}
+
 }  // namespace netsift

@@ -2,6 +2,10 @@
 // repeated groups, the end of the walk, and the single line of an empty decode.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,6 +40,45 @@ FieldRecord repeated(FieldRecord record, uint8_t count, bool needsData) {
     record.repeatCount = count;
     if (needsData) record.visibility |= kVisibilityNeedsData;
     return record;
+}
+
+// Writes a PROTOCOL.PTC with the given layer names and titles and 433 empty templates,
+// in the scrambled form the loader reads.
+void writeProtocolFile(const std::string& path, const std::vector<std::string>& shortNames,
+                       const std::vector<std::string>& titles) {
+    std::vector<uint8_t> file(111, 0);
+    auto word = [&](uint16_t value) {
+        file.push_back(static_cast<uint8_t>(value));
+        file.push_back(static_cast<uint8_t>(value >> 8));
+    };
+    auto block = [&](const std::vector<std::string>& strings) {
+        std::vector<uint8_t> data;
+        for (const auto& text : strings) data.insert(data.end(), text.c_str(), text.c_str() + text.size() + 1);
+        const auto length = static_cast<uint16_t>(data.size());
+        for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+            const auto scrambled = static_cast<uint16_t>(~((data[i] | data[i + 1] << 8) ^ length));
+            data[i] = static_cast<uint8_t>(scrambled);
+            data[i + 1] = static_cast<uint8_t>(scrambled >> 8);
+        }
+        word(static_cast<uint16_t>(strings.size()));
+        word(length);
+        file.insert(file.end(), data.begin(), data.end());
+    };
+    file[83] = 1;
+    file[85] = 0x01, file[86] = 0x04;
+    file[87] = 0xB1, file[88] = 0x49;
+    block(shortNames);
+    block({});
+    block(titles);
+    word(433);
+    for (uint16_t i = 0; i < 433; ++i) {
+        word(static_cast<uint16_t>(i ^ 0x0401));
+        file.insert(file.end(), {0, 0, 0, 0, 0});
+    }
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
 }
 
 // The name column of a field line.
@@ -212,6 +255,80 @@ TEST_F(FieldWalkTest, NoLineIsLongerThanTheWidth) {
         EXPECT_EQ(lines.size(), 5u) << ::testing::PrintToString(texts(lines));
         for (const auto& line : lines) EXPECT_LE(line.text.size(), width);
     }
+}
+
+// Layers 0 to 2 have short names and titles, layer 3 has neither.
+class TitleLinesTest : public FieldWalkTest {
+protected:
+    void SetUp() override {
+        FieldWalkTest::SetUp();
+        char folder[] = "/tmp/netsift-walk-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        const std::string file = std::string(folder) + "/PROTOCOL.PTC";
+        writeProtocolFile(file, {"IP", "TCP", "LONG"}, {"Internet IP", "TCP", std::string(41, 'T')});
+        char previous[4096];
+        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+        ASSERT_EQ(chdir(folder), 0);
+        {
+            MessageBoxCapture capture;  // SYSTEM.BIN is missing
+            globalVarsInit();
+        }
+        ASSERT_EQ(chdir(previous), 0);
+        std::remove(file.c_str());
+        rmdir(folder);
+        ASSERT_EQ(descriptionsLoaded, 1);
+    }
+    void TearDown() override {
+        globalVarsDestroy();
+        FieldWalkTest::TearDown();
+    }
+
+    static FieldRecord title(uint8_t layer, int16_t offset) {
+        FieldRecord record = field("", offset, 0, 9);
+        record.recordKind = kKindLayerTitle;
+        record.layerIndex = layer;
+        return record;
+    }
+    static FieldRecord in(uint8_t layer, FieldRecord record) {
+        record.layerIndex = layer;
+        return record;
+    }
+};
+
+TEST_F(TitleLinesTest, BannersAndSeparatorsFollowTheTwoSwitches) {
+    const std::string ipBanner = "IP    " + std::string(15, '*') + "  Internet IP  " + std::string(15, '*');
+    const std::string tcpBanner = "TCP   " + std::string(19, '*') + "  TCP  " + std::string(19, '*');
+    const std::string ip = "IP    TTL            00", tcp = "TCP   Port           01", other = "      Other          02";
+    struct Case {
+        uint16_t switches;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {0x00, {ip, tcp, other}},
+        {0x10, {ip, "", tcp, other}},
+        {0x08, {ipBanner, "IP    ", ip, "", tcpBanner, "TCP   ", tcp, other}},
+        {0x18, {ipBanner, "IP    ", ip, "", tcpBanner, "TCP   ", tcp, other}},
+    };
+    for (const Case& c : cases) {
+        list = {title(0, 0), in(0, field("TTL", 0, 1)), title(1, 1), in(1, field("Port", 1, 1)),
+                title(3, 2), in(3, field("Other", 2, 1)), title(2, 9)};
+        const auto lines = walk(9, kLevel2 | c.switches);
+        EXPECT_EQ(texts(lines), c.expected) << c.switches;
+        if (c.switches & 0x08) {
+            EXPECT_EQ(lines[0].text.size(), 51u);
+            EXPECT_EQ(lines[3].layerIndex, 1);  // the separator carries the title record's position
+            EXPECT_EQ(lines[4].frameOffset, 1);
+        }
+    }
+}
+
+TEST_F(TitleLinesTest, LongTitleHasNoLeadingAsterisks) {
+    list = {title(2, 0)};
+    const std::string longTitle(41, 'T');
+    EXPECT_EQ(texts(walk(9, kLevel2 | 0x08, 255, 60)),
+              (std::vector<std::string>{"LONG    " + longTitle + "  *****", "LONG  "}));
+    list = {title(2, 0)};
+    EXPECT_EQ(texts(walk(9, kLevel2 | 0x08, 255, 40)), (std::vector<std::string>{("LONG    " + longTitle).substr(0, 40), "LONG  "}));
 }
 
 TEST_F(FieldWalkTest, WithoutDescriptionsTheDecodeIsOneEmptyLine) {

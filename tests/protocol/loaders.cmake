@@ -1,0 +1,9 @@
+# The protocol description loader and template appends, over data files that the tests
+# compile with netsift-data's own code (so they need the tools).
+if(NOT TARGET netsift_data_compiler)
+  return()
+endif()
+netsift_add_test(protocol_loader_tests
+  protocol_file_test.cpp
+  template_append_test.cpp
+  LIBS netsift_test_support netsift_data_fixtures)

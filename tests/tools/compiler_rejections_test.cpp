@@ -1,0 +1,127 @@
+// Every source the compiler must refuse, with the file and line it names.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "data_fixture.h"
+
+namespace netsift::testing {
+namespace {
+
+std::string repeated(int count, const std::function<std::string(int)>& line) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line(i);
+    return text;
+}
+
+const std::string kLayers = "layer 0 MAC \"Media\"\nlayer 5 IP \"Internet\"\nlayer 9 DATA \"\"\n";
+const data::SourceFile kEthertypes{"names/ethertypes.txt", "table 2 ethertypes\n0800 IPv4\n"};
+
+struct Rejection {
+    const char* what;
+    std::string protocol;                    // protocol/p.txt, after the layer lines (line 4 on)
+    std::vector<data::SourceFile> names;     // with kEthertypes before them
+    std::string expected;                    // the start of the first message
+};
+
+std::vector<Rejection> rejections() {
+    auto field = [](const std::string& rest) { return "template 1\nfield " + rest + "\n"; };  // field on line 5
+    return {
+        {"unknown key", field("Type MAC 124 12 2 hex colour=red"), {}, "protocol/p.txt:5: field 'Type': unknown key 'colour'"},
+        {"option without =", field("Type MAC 124 12 2 hex hexadecimal"), {}, "protocol/p.txt:5: field 'Type': 'hexadecimal' is not a key=value option"},
+        {"key given twice", field("Type MAC 124 12 2 hex mask=0x0F mask=0xF0"), {}, "protocol/p.txt:5: field 'Type': key 'mask' is given twice"},
+        {"template 433", "template 433\n", {}, "protocol/p.txt:4: template number '433' is not a number from 0 to 432"},
+        {"template twice", "template 7\ntemplate 0x7\n", {}, "protocol/p.txt:5: template 7 is already defined at protocol/p.txt:4"},
+        {"field outside a template", "field Type MAC 124 12 2 hex\n", {}, "protocol/p.txt:4: a field line needs a template line above it"},
+        {"too few columns", field("Type MAC 124 12 2"), {}, "protocol/p.txt:5: a field line is"},
+        {"unknown directive", "templat 1\n", {}, "protocol/p.txt:4: unknown directive 'templat'"},
+        {"layer twice", "layer 5 IP2 \"x\"\n", {}, "protocol/p.txt:4: layer 5 is declared twice"},
+        {"short name twice", "layer 6 IP \"x\"\n", {}, "protocol/p.txt:4: layer short name 'IP' is already used by layer 5"},
+        {"numeric short name", "layer 6 17 \"x\"\n", {}, "protocol/p.txt:4: layer short name '17' is a number"},
+        {"layer index 256", "layer 256 BIG \"x\"\n", {}, "protocol/p.txt:4: layer index '256' is not a number from 0 to 255"},
+        {"layer without short name", field("Type 3 124 12 2 hex"), {}, "protocol/p.txt:5: field 'Type': layer 3 has no short name"},
+        {"unknown layer", field("Type TCP 124 12 2 hex"), {}, "protocol/p.txt:5: field 'Type': unknown layer 'TCP'"},
+        {"title without a title", field("Banner DATA 124 0 0 separator kind=title"), {}, "protocol/p.txt:5: field 'Banner': a title record needs a layer with a title, and layer 9 has none"},
+        {"display type 31", field("Type MAC 124 12 2 31"), {}, "protocol/p.txt:5: field 'Type': display type 31 is above 30"},
+        {"unknown display", field("Type MAC 124 12 2 hexadecimal"), {}, "protocol/p.txt:5: field 'Type': unknown display type 'hexadecimal'"},
+        {"flag list without kind=flags", field("Flags MAC 124 12 1 tcp-flags"), {}, "protocol/p.txt:5: field 'Flags': unknown display type 'tcp-flags'"},
+        {"display name for flags", field("Flags MAC 124 12 1 hex kind=flags"), {}, "protocol/p.txt:5: field 'Flags': unknown flag list 'hex'"},
+        {"unknown kind", field("Type MAC 124 12 2 hex kind=banner"), {}, "protocol/p.txt:5: field 'Type': unknown record kind 'banner'"},
+        {"table not shipped, by number", field("Type MAC 124 12 2 hex names=17"), {}, "protocol/p.txt:5: field 'Type': name table 17 is not among the name table sources"},
+        {"fixed table not shipped", field("Proto IP 124 9 1 number names=ip-protocols"), {}, "protocol/p.txt:5: field 'Proto': name table 'ip-protocols' is not among the name table sources"},
+        {"unknown table name", field("Type MAC 124 12 2 hex names=colours"), {}, "protocol/p.txt:5: field 'Type': unknown name table 'colours'"},
+        {"fixed text 141", field("Type MAC 124 12 2 hex names=fixed:141"), {}, "protocol/p.txt:5: field 'Type': fixed texts are numbered 142 to 249"},
+        {"names and table", field("Type MAC 124 12 2 hex names=ethertypes table=3"), {}, "protocol/p.txt:5: field 'Type': names= and table= both"},
+        {"name of 15 characters", field("FifteenCharsLong MAC 124 0 1 hex"), {}, "protocol/p.txt:5: field 'FifteenCharsLong': the name is longer than 14 characters"},
+        {"levels 3", field("Type MAC 13 12 2 hex"), {}, "protocol/p.txt:5: field 'Type': levels '13' are not"},
+        {"levels twice", field("Type MAC 44 12 2 hex"), {}, "protocol/p.txt:5: field 'Type': levels '44' are not"},
+        {"offset 32768", field("Type MAC 124 32768 2 hex"), {}, "protocol/p.txt:5: field 'Type': offset '32768' is not a number"},
+        {"length 256", field("Type MAC 124 12 0x100 hex"), {}, "protocol/p.txt:5: field 'Type': length '0x100' is not a number from 0 to 255"},
+        {"bits start 8", field("Type MAC 124 12 1 bits bits=8:1"), {}, "protocol/p.txt:5: field 'Type': bits=8:1 is not START:COUNT"},
+        {"mask 256", field("Type MAC 124 12 1 hex mask=256"), {}, "protocol/p.txt:5: field 'Type': mask=256 is not a number from 0 to 255"},
+        {"repeat -1", field("Type MAC 124 12 1 hex repeat=-1"), {}, "protocol/p.txt:5: field 'Type': repeat=-1 is not a number"},
+        {"open quote", "template 1\nfield \"Type MAC 124 12 2 hex\n", {}, "protocol/p.txt:5: quoted text is not closed"},
+        {"256 fields", "template 1\n" + repeated(256, [](int i) { return "field F MAC 124 " + std::to_string(i) + " 1 hex\n"; }), {}, "protocol/p.txt:260: template 1 has more than 255 fields"},
+        {"descriptions beyond the store", repeated(16, [](int t) {
+             return "template " + std::to_string(t) + "\n" + repeated(255, [](int) { return std::string("field F MAC 124 0 1 hex\n"); });
+         }), {}, "protocol: the descriptions take "},
+
+        {"table 142", "", {{"names/t.txt", "table 142 extra keylength=1\n01 one\n"}}, "names/t.txt:1: table number '142' is not a number from 0 to 141"},
+        {"table line missing", "", {{"names/t.txt", "# ports\n0050 http\n"}}, "names/t.txt:2: the file must begin with: table NUMBER NAME"},
+        {"empty names file", "", {{"names/t.txt", "# nothing yet\n"}}, "names/t.txt: holds no table line"},
+        {"fixed number under another name", "", {{"names/t.txt", "table 2 types2 keylength=2\n"}}, "names/t.txt:1: table 2 is named 'ethertypes'"},
+        {"table number twice", "", {{"names/t.txt", "table 2 ethertypes\n0806 ARP\n"}}, "names/t.txt:1: table 2 is already defined at names/ethertypes.txt:1"},
+        {"free table number twice", "", {{"names/a.txt", "table 20 a keylength=1\n"}, {"names/b.txt", "table 20 b keylength=1\n"}}, "names/b.txt:1: table 20 is already defined at names/a.txt:1"},
+        {"table name twice", "", {{"names/a.txt", "table 20 ports keylength=1\n"}, {"names/b.txt", "table 21 ports keylength=1\n"}}, "names/b.txt:1: table name 'ports' is already used at names/a.txt:1"},
+        {"fixed name on another number", "", {{"names/t.txt", "table 30 stations keylength=6\n"}}, "names/t.txt:1: table 'stations' is number 0"},
+        {"fixed key length", "", {{"names/t.txt", "table 4 tcp-ports keylength=1\n"}}, "names/t.txt:1: the keys of table 4 have 2 bytes"},
+        {"keyword as table name", "", {{"names/t.txt", "table 30 hex keylength=1\n"}}, "names/t.txt:1: table name 'hex' must begin with a letter"},
+        {"key of the wrong length", "", {{"names/t.txt", "table 4 tcp-ports\n0050 http\n50 short\n"}}, "names/t.txt:3: key '50' has 1 bytes; the keys of table 4 have 2"},
+        {"key listed twice", "", {{"names/t.txt", "table 0 stations\n08:00:20:09:4e:d2 a\n08-00-20-09-4E-D2 b\n"}}, "names/t.txt:3: key 080020094ED2 is already listed on line 2"},
+        {"key not hex", "", {{"names/t.txt", "table 3 ip-protocols\n0g tcp\n"}}, "names/t.txt:2: key '0g' is not hex bytes"},
+        {"key with an odd digit count", "", {{"names/t.txt", "table 3 ip-protocols\n006 tcp\n"}}, "names/t.txt:2: key '006' is not hex bytes"},
+        {"key without a name", "", {{"names/t.txt", "table 3 ip-protocols\n06   # tcp\n"}}, "names/t.txt:2: key 06 has no name"},
+        {"two tables in a file", "", {{"names/t.txt", "table 3 ip-protocols\n06 tcp\ntable 6 icmp-types\n"}}, "names/t.txt:3: a file holds one table"},
+        {"empty table without key length", "", {{"names/t.txt", "table 30 later\n"}}, "names/t.txt:1: an empty table needs keylength=N"},
+        {"table above 65535 bytes", "", {{"names/t.txt", "table 30 big keylength=2\n" + repeated(5100, [](int i) {
+             char line[32];
+             std::snprintf(line, sizeof line, "%04X n%d\n", i, i);
+             return std::string(line);
+         })}}, "names/t.txt:1: table 30 takes 9"},
+        {"tables above 100000 bytes", "", {{"names/a.txt", "table 30 a keylength=2\n" + repeated(3000, [](int i) {
+             char line[32];
+             std::snprintf(line, sizeof line, "%04X n%d\n", i, i);
+             return std::string(line);
+         })}, {"names/b.txt", "table 31 b keylength=2\n" + repeated(3000, [](int i) {
+             char line[32];
+             std::snprintf(line, sizeof line, "%04X m%d\n", i, i);
+             return std::string(line);
+         })}}, "names: the tables take 1"},
+    };
+}
+
+TEST(CompilerRejections, NameTheFileTheLineAndWhatIsWrong) {
+    for (const auto& c : rejections()) {
+        std::vector<data::SourceFile> names{kEthertypes};
+        names.insert(names.end(), c.names.begin(), c.names.end());
+        data::DataImages images;
+        data::Diagnostics errors;
+        EXPECT_FALSE(data::compileSources({{"protocol/p.txt", kLayers + c.protocol}}, names, images, errors)) << c.what;
+        ASSERT_FALSE(errors.empty()) << c.what;
+        EXPECT_EQ(data::describe(errors.front()).substr(0, c.expected.size()), c.expected) << c.what;
+    }
+}
+
+TEST(CompilerRejections, ReportEveryBadLineNotJustTheFirst) {
+    data::DataImages images;
+    data::Diagnostics errors;
+    EXPECT_FALSE(data::compileSources({{"p.txt", "template 500\ntemplate 1\nfield A 0 1 0 1 hex\nfield B x 1 0 1 hex\n"}},
+                                      {}, images, errors));
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[1].line, 3);
+    EXPECT_EQ(errors[2].line, 4);
+}
+
+}  // namespace
+}  // namespace netsift::testing
