@@ -1,6 +1,6 @@
 // The data compiler (what `netsift-data build` runs) over any sources: it must reject
-// what it cannot compile, never crash. What it accepts must load into the library, read
-// back as sources, and decode the sample frames safely.
+// what it cannot compile, never crash. What it accepts must read back as sources that
+// build the same bytes, load into the library, and decode the sample frames safely.
 //
 // Input: text cut into source files at lines "%%% protocol/NAME" and "%%% names/NAME";
 // text before the first such line is a protocol source.
@@ -70,12 +70,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         return 0;
     }
 
+    // The dumps of what the compiler made build the same bytes again.
+    std::vector<data::SourceFile> dumpedProtocol, dumpedNames;
     for (const data::Bytes* image : {&images.protocolFile, &images.nameFile}) {
         std::string source, problem;
         if (!data::dumpDataFile(*image, source, problem)) {
             std::fprintf(stderr, "fuzz check failed: a compiled data file does not read back: %s\n", problem.c_str());
             std::abort();
         }
+        if (image == &images.protocolFile) {
+            dumpedProtocol.push_back({"protocol/dump.txt", source});
+        } else {
+            // One name source per table, cut where each table line begins; what comes
+            // before the first is comment.
+            std::size_t start = source.starts_with("table ") ? 0 : source.find("\ntable ");
+            while (start != std::string::npos && start < source.size()) {
+                if (source[start] == '\n') ++start;
+                std::size_t next = source.find("\ntable ", start);
+                const std::size_t end = next == std::string::npos ? source.size() : next + 1;
+                dumpedNames.push_back({"names/dump" + std::to_string(dumpedNames.size()) + ".txt",
+                                       source.substr(start, end - start)});
+                start = next;
+            }
+        }
+    }
+    data::DataImages rebuilt;
+    data::Diagnostics rebuildErrors;
+    if (!data::compileSources(dumpedProtocol, dumpedNames, rebuilt, rebuildErrors)) {
+        std::fprintf(stderr, "fuzz check failed: the dumps are rejected: %s\n",
+                     data::describe(rebuildErrors.front()).c_str());
+        std::abort();
+    }
+    if (rebuilt.protocolFile != images.protocolFile || rebuilt.nameFile != images.nameFile) {
+        std::fprintf(stderr, "fuzz check failed: the dumps build other bytes (PROTOCOL.PTC %s, SYSTEM.BIN %s)\n",
+                     rebuilt.protocolFile == images.protocolFile ? "same" : "differs",
+                     rebuilt.nameFile == images.nameFile ? "same" : "differs");
+        std::abort();
     }
     writeFile(folder + "/PROTOCOL.PTC", images.protocolFile);
     writeFile(folder + "/SYSTEM.BIN", images.nameFile);
