@@ -12,6 +12,7 @@ using netsift::data::compileSources;
 using netsift::data::DataImages;
 using netsift::data::Diagnostics;
 using netsift::data::SourceFile;
+using netsift::data::dumpDataFile;
 
 // The data files end every string with a NUL byte: a NUL inside a title, a short name,
 // a field name or a value's name would cut it short and move every later string to the
@@ -43,6 +44,22 @@ TEST(DataCompilerRegression, ANulByteInASourceLineIsRefusedWithItsFileAndLine) {
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(netsift::data::describe(errors.front()).rfind(c.expected, 0), 0u) << netsift::data::describe(errors.front());
     }
+}
+
+// A quoted text cannot hold a quote, so a title that has one was given unquoted and must
+// be dumped that way to build again.
+TEST(DataCompilerRegression, ATitleHoldingAQuoteDumpsToSourcesThatBuildTheSameFile) {
+    const std::vector<SourceFile> protocol{{"protocol/p.txt", "layer 0 MAC ocol\"\nlayer 5 IP \"Internet\"\n"}};
+    DataImages images;
+    Diagnostics errors;
+    ASSERT_TRUE(compileSources(protocol, {}, images, errors));
+
+    std::string dumped, problem;
+    ASSERT_TRUE(dumpDataFile(images.protocolFile, dumped, problem)) << problem;
+    DataImages rebuilt;
+    ASSERT_TRUE(compileSources({{"protocol/dump.txt", dumped}}, {}, rebuilt, errors))
+        << netsift::data::describe(errors.front()) << "\n" << dumped;
+    EXPECT_EQ(rebuilt.protocolFile, images.protocolFile);
 }
 
 }  // namespace
