@@ -1,0 +1,133 @@
+// The shipped PROTOCOL.PTC (compiled from data/protocol) against the roles the dissector
+// gives its templates, and the sample program's frames dissected through it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/decode_state.h"
+#include "protocol/field_record.h"
+#include "protocol/frame_dissector.h"
+#include "protocol/protocol_file.h"
+#include "siftshow/sample_frames.h"
+#include "support/decode_harness.h"
+
+namespace netsift::testing {
+namespace {
+
+constexpr unsigned kLayerCount = 12;  // MAC to TCPOP
+
+std::vector<FieldRecord> templateRecords(uint16_t number) {
+    TemplateEntry entry;
+    std::memcpy(&entry, &TemplateTable[number], sizeof entry);
+    std::vector<FieldRecord> records(entry.recordCount);
+    if (entry.recordCount) std::memcpy(records.data(), entry.records, entry.recordCount * sizeof(FieldRecord));
+    return records;
+}
+
+class ProtocolContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MessageBoxCapture boxes;
+        ASSERT_EQ(globalVarsInit(), 1);
+        ASSERT_EQ(descriptionsLoaded, 1) << "PROTOCOL.PTC in the test's folder";
+        ASSERT_TRUE(boxes.boxes().empty());
+    }
+    void TearDown() override { globalVarsDestroy(); }
+};
+
+TEST_F(ProtocolContentTest, TemplatesTheDissectorUsesAreThereWithTheirLayers) {
+    const std::vector<uint16_t> used = {0, 1, 2, 3, 4, 5, 6, 7, 8, 89, 90, 91, 92, 93, 94, 95, 117, 118, 119,
+                                        391, 392, 393, 394, 395, 396, 426, 427, 428};
+    for (uint16_t number : used) {
+        SCOPED_TRACE("template " + std::to_string(number));
+        const auto records = templateRecords(number);
+        EXPECT_FALSE(records.empty());
+        for (const FieldRecord& r : records) {
+            ASSERT_LT(r.layerIndex, kLayerCount) << r.fieldName;
+            EXPECT_NE(layerShortName(r.layerIndex), nullptr);
+            if (r.recordKind == kKindLayerTitle) {
+                EXPECT_NE(layerTitle(r.layerIndex), nullptr) << r.fieldName;
+            }
+            EXPECT_EQ(r.fieldName[14], '\0') << "names fit into 14 characters";
+        }
+    }
+}
+
+TEST_F(ProtocolContentTest, LinkTemplatesHoldTheTypeLengthAlternatives) {
+    const auto mac = templateRecords(0);
+    ASSERT_GE(mac.size(), 4u);
+    const auto* macAlternatives = &mac[mac.size() - 4];
+    const auto snap = templateRecords(2);
+    ASSERT_GE(snap.size(), 5u);
+    for (const FieldRecord* alternatives : {macAlternatives, &snap[2]}) {
+        const int16_t offset = alternatives[0].frameOffset;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(int{alternatives[i].frameOffset}, int{offset});
+            EXPECT_EQ(alternatives[i].byteLength, 2);
+        }
+        // The third is the type, named from the EtherType table.
+        EXPECT_EQ(alternatives[2].displayType & kDisplayNamed, kDisplayNamed);
+        EXPECT_EQ(alternatives[2].nameTableNo, 2);
+    }
+    EXPECT_EQ(int{macAlternatives[0].frameOffset}, 12);
+    EXPECT_EQ(int{snap[2].frameOffset}, 20);
+}
+
+TEST_F(ProtocolContentTest, TcpDataRecordIsTheLastAndPlainHexWithCharacters) {
+    const auto tcp = templateRecords(6);
+    ASSERT_FALSE(tcp.empty());
+    EXPECT_EQ(tcp.back().displayType, kDisplayHexChars);
+    EXPECT_EQ(tcp.back().recordKind, kKindPayload);
+    EXPECT_EQ(int{tcp.back().frameOffset}, 54);
+}
+
+struct Dissected {
+    int result;
+    std::vector<FieldRecord> list;
+};
+
+Dissected dissectSample(const uint8_t* frame, uint16_t length, uint16_t options) {
+    static uint16_t requestLength;
+    requestLength = length;
+    DecodeState.frame = frame;
+    DecodeState.frameLengthRef = &requestLength;
+    DecodeState.options = options;
+    uint16_t count = 0;
+    const int result = dissectFrame(count, length);
+    return {result, std::vector<FieldRecord>(FieldList, FieldList + count)};
+}
+
+// The first record of each layer in list order, as short names.
+std::string layersOf(const std::vector<FieldRecord>& list) {
+    std::string layers;
+    int previous = -1;
+    for (const FieldRecord& r : list) {
+        if (r.layerIndex == previous) continue;
+        previous = r.layerIndex;
+        if (!layers.empty()) layers += ' ';
+        layers += layerShortName(r.layerIndex);
+    }
+    return layers;
+}
+
+TEST_F(ProtocolContentTest, SampleFramesDissectIntoTheirHeaders) {
+    const Dissected smtp = dissectSample(siftshow::kSmtpFrame, sizeof siftshow::kSmtpFrame, 0x02 | 0x20);
+    EXPECT_EQ(smtp.result, 85);
+    EXPECT_EQ(layersOf(smtp.list), "MAC DATA IP DATA TCP DATA");
+    const FieldRecord& data = smtp.list.back();
+    EXPECT_EQ(int{data.frameOffset}, 54);
+    EXPECT_EQ(data.byteLength, 32);  // pushed: characters
+    EXPECT_EQ(data.displayType, kDisplayChars);
+    EXPECT_EQ(data.visibility, 0x27);
+
+    const Dissected snmp = dissectSample(siftshow::kSnmpFrame, sizeof siftshow::kSnmpFrame, 0x02);
+    EXPECT_EQ(snmp.result, 106);
+    EXPECT_EQ(layersOf(snmp.list), "MAC DATA IP DATA UDP DATA");
+    EXPECT_EQ(int{snmp.list.back().frameOffset}, 42);
+    EXPECT_EQ(snmp.list.back().visibility, 0);  // no payload asked for
+}
+
+}  // namespace
+}  // namespace netsift::testing
