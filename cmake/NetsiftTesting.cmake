@@ -6,9 +6,12 @@ if(CMAKE_CROSSCOMPILING AND EXISTS /usr/src/googletest/CMakeLists.txt AND NOT TA
   # Debian's GoogleTest package ships no 32-bit libraries: build them from its sources.
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gtest_main ALIAS gtest_main)
-  add_library(GTest::gmock ALIAS gmock)
+  # Newer GoogleTest sources name their targets GTest::* themselves.
+  foreach(gtestTarget gtest gtest_main gmock gmock_main)
+    if(NOT TARGET GTest::${gtestTarget})
+      add_library(GTest::${gtestTarget} ALIAS ${gtestTarget})
+    endif()
+  endforeach()
 elseif(NOT TARGET GTest::gtest)
   find_package(GTest REQUIRED)
 endif()

@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
 # Builds every flavour and runs its tests. Stops at the first failure.
+#   native   64-bit Linux, the main build
+#   asan     the same under AddressSanitizer and UndefinedBehaviorSanitizer
+#   m32      32-bit Linux (-m32), tests under qemu-i386
+#   mingw32  NETSIFT.DLL and SIFTSHOW.EXE for 32-bit Windows: export and import tables
+#   mingw64  the same for 64-bit Windows, run under wine64 and compared with native
+# native comes first: the cross flavours use its data compiler and its siftshow.
+# Name flavours to run only those: tools/test-all.sh native m32
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
-flavours=(native asan)
+flavours=(native asan m32 mingw32 mingw64)
+if [ $# -gt 0 ]; then
+  flavours=("$@")
+fi
 
 for flavour in "${flavours[@]}"; do
+  started=${SECONDS}
   echo "=== ${flavour}: configure and build"
   cmake --preset "${flavour}" >/dev/null
   cmake --build --preset "${flavour}"
   echo "=== ${flavour}: test"
   ctest --preset "${flavour}" -j2
+  echo "=== ${flavour}: passed in $((SECONDS - started)) s"
 done

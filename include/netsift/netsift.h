@@ -32,7 +32,7 @@ extern "C" {
 
 #if defined(_WIN32)
 #if defined(NETSIFT_BUILDING_LIBRARY)
-#define NETSIFT_API __declspec(dllexport)
+#define NETSIFT_API /* the DLL's module-definition file names its exports and ordinals */
 #else
 #define NETSIFT_API __declspec(dllimport)
 #endif
