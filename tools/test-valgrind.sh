@@ -17,12 +17,32 @@ cmake --build --preset native -j2
 #   report.
 excluded='^AllocationTest\.|^OpenWebPage\.FailedStartWritesTheErrorLine$|^CreateProcess\.FailuresSetTheLastError$'
 
+# GoogleTest names a parameterised test by dumping its parameter's raw bytes when the
+# parameter has no printer, padding included; those bytes were never written, so memcheck
+# flags the dump. It is the test framework's reading, not the code under test.
+suppressions=$(mktemp)
+trap 'rm -f "$suppressions"' EXIT
+cat >"$suppressions" <<'SUPP'
+{
+   gtest-dumps-the-padding-of-test-parameters-value
+   Memcheck:Value8
+   ...
+   fun:*PrintBytesInObjectTo*
+}
+{
+   gtest-dumps-the-padding-of-test-parameters-cond
+   Memcheck:Cond
+   ...
+   fun:*PrintBytesInObjectTo*
+}
+SUPP
+
 cd build/native
 rm -f Testing/Temporary/MemoryChecker.*.log
 status=0
 ctest -T memcheck -j2 --output-on-failure -E "$excluded" \
   --overwrite MemoryCheckCommand="$(command -v valgrind)" \
-  --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full" || status=$?
+  --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --suppressions=$suppressions" || status=$?
 
 # ctest names the failed tests; show what valgrind said about each.
 for log in Testing/Temporary/MemoryChecker.*.log; do
