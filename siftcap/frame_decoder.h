@@ -1,0 +1,40 @@
+// One request and one output buffer, reused for every frame of the run.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "netsift/netsift.h"
+#include "siftcap/library_loader.h"
+#include "siftcap/options.h"
+
+namespace siftcap {
+
+// The most bytes one request can carry; longer frames are decoded over their first part.
+inline constexpr size_t kMaxRequestFrame = 0xFFFF;
+
+struct DecodedLine {
+    std::string_view text;
+    bool hasPosition = false;  // the library wrote layer to mask for this line
+    uint8_t layerIndex = 0;
+    int16_t frameOffset = 0;
+    uint8_t byteLength = 0;
+    uint8_t valueMask = 0;
+};
+
+struct FrameDecoder {
+    DecodePacketFn decodePacket = nullptr;
+    DecodeRequest request{};
+    std::vector<uint8_t> buffer;       // OutputLine records, then the text pool
+    std::vector<DecodedLine> lines;    // the lines of the last frame, pointing into buffer
+};
+
+FrameDecoder makeFrameDecoder(DecodePacketFn decodePacket, const RequestSettings& settings);
+
+// Decodes the first kMaxRequestFrame bytes of a non-empty frame into decoder.lines.
+// False when the library refused the request.
+bool decodeFrame(FrameDecoder& decoder, std::span<const uint8_t> frame);
+
+}  // namespace siftcap

@@ -1,0 +1,92 @@
+#include "siftcap/frame_output.h"
+
+#include <cinttypes>
+#include <ctime>
+
+namespace siftcap {
+
+namespace {
+
+void writeJsonString(std::FILE* out, std::string_view text) {
+    std::fputc('"', out);
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            std::fputc('\\', out);
+            std::fputc(c, out);
+        } else if (c < 0x20 || c > 0x7E) {
+            // Line texts are 8-bit with no stated character set: every byte outside
+            // printable ASCII goes out as its own code point, so the JSON stays valid.
+            std::fprintf(out, "\\u%04X", c);
+        } else {
+            std::fputc(c, out);
+        }
+    }
+    std::fputc('"', out);
+}
+
+bool isCut(const FrameInfo& frame) { return frame.originalLength > frame.capturedLength; }
+bool isOverLong(const FrameInfo& frame) { return frame.capturedLength > kMaxRequestFrame; }
+
+}  // namespace
+
+void formatCaptureTime(const timeval& time, char (&text)[40]) {
+    std::tm parts{};
+    const time_t seconds = time.tv_sec;
+    long micros = static_cast<long>(time.tv_usec);
+    if (micros < 0 || micros > 999999) micros = 0;
+    if (!gmtime_r(&seconds, &parts)) {
+        std::snprintf(text, sizeof text, "%lld.%06ld", static_cast<long long>(seconds), micros);
+        return;
+    }
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &parts);
+    std::snprintf(text, sizeof text, "%s.%06ldZ", date, micros);
+}
+
+void writeTextInputName(std::FILE* out, std::string_view name, bool firstFrame) {
+    std::fprintf(out, "%s==> %.*s <==\n", firstFrame ? "" : "\n", static_cast<int>(name.size()), name.data());
+}
+
+void writeTextFrame(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines, bool firstFrame) {
+    char time[40];
+    formatCaptureTime(frame.time, time);
+    if (!firstFrame) std::fputc('\n', out);
+    std::fprintf(out, "frame %" PRIu64 ", %s, %" PRIu32 " bytes", frame.number, time, frame.capturedLength);
+    if (isCut(frame)) std::fprintf(out, " of %" PRIu32, frame.originalLength);
+    if (frame.capturedLength == 0) std::fputs(", empty frame", out);
+    if (isOverLong(frame)) std::fprintf(out, ", decoded over the first %zu", kMaxRequestFrame);
+    std::fputc('\n', out);
+    for (const auto& line : lines) {
+        std::fwrite(line.text.data(), 1, line.text.size(), out);
+        std::fputc('\n', out);
+    }
+}
+
+void writeJsonFrame(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines) {
+    char time[40];
+    formatCaptureTime(frame.time, time);
+    std::fputc('{', out);
+    if (!frame.file.empty()) {
+        std::fputs("\"file\": ", out);
+        writeJsonString(out, frame.file);
+        std::fputs(", ", out);
+    }
+    std::fprintf(out, "\"frame\": %" PRIu64 ", \"time\": \"%s\", \"length\": %" PRIu32, frame.number, time,
+                 frame.capturedLength);
+    if (isCut(frame)) std::fprintf(out, ", \"original_length\": %" PRIu32, frame.originalLength);
+    if (isOverLong(frame)) std::fprintf(out, ", \"decoded_length\": %zu", kMaxRequestFrame);
+    std::fputs(", \"lines\": [", out);
+    bool firstLine = true;
+    for (const auto& line : lines) {
+        std::fputs(firstLine ? "{\"text\": " : ", {\"text\": ", out);
+        firstLine = false;
+        writeJsonString(out, line.text);
+        if (line.hasPosition)
+            std::fprintf(out, ", \"layer\": %u, \"offset\": %d, \"length\": %u, \"mask\": %u", line.layerIndex,
+                         line.frameOffset, line.byteLength, line.valueMask);
+        std::fputc('}', out);
+    }
+    std::fputs("]}\n", out);
+}
+
+}  // namespace siftcap

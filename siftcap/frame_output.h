@@ -1,0 +1,32 @@
+// Writes one frame to standard output: a header line and the lines as text, or one JSON
+// object per frame (JSON Lines).
+#pragma once
+
+#include <sys/time.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+#include "siftcap/frame_decoder.h"
+
+namespace siftcap {
+
+struct FrameInfo {
+    std::string_view file;  // empty unless the run reads several inputs
+    uint64_t number = 0;    // from 1 within its input
+    timeval time{};
+    uint32_t capturedLength = 0;
+    uint32_t originalLength = 0;
+};
+
+void writeTextFrame(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines, bool firstFrame);
+void writeJsonFrame(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines);
+// "==> NAME <==" before the frames of each input when the run reads several.
+void writeTextInputName(std::FILE* out, std::string_view name, bool firstFrame);
+
+// The capture time as 2026-12-13T18:39:58.123456Z (UTC, microseconds).
+void formatCaptureTime(const timeval& time, char (&text)[40]);
+
+}  // namespace siftcap

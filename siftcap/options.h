@@ -1,0 +1,46 @@
+// The command line of siftcap: what to read, what to ask of the library, how to print it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace siftcap {
+
+inline constexpr uint8_t kDefaultLineWidth = 55;  // the width the library's layouts are made for
+inline constexpr uint8_t kMaxLineLimit = 255;
+
+// Everything a decode request holds that the user may choose.
+struct RequestSettings {
+    uint8_t mode = 0;  // NETSIFT_MODE_*
+    uint8_t detailLevel = 2;
+    bool showTitles = true;
+    bool showSeparators = true;
+    bool showPayload = true;
+    uint8_t lineWidth = kDefaultLineWidth;
+    uint8_t lineLimit = kMaxLineLimit;
+};
+
+struct Options {
+    std::vector<std::string> inputs;  // capture files; "-" is standard input
+    std::string interface;            // live capture when not empty
+    bool promiscuous = true;
+    bool listInterfaces = false;
+    std::optional<std::string> filter;
+    uint64_t skip = 0;
+    std::optional<uint64_t> count;
+    RequestSettings request;
+    bool json = false;
+    std::string dataDir;
+    bool help = false;
+    bool version = false;
+};
+
+// Fills options from argv; returns an error text for the user when the command line is bad.
+std::optional<std::string> parseOptions(int argc, char** argv, Options& options);
+
+void printUsage(std::FILE* out);
+
+}  // namespace siftcap

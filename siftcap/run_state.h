@@ -1,0 +1,44 @@
+// What one run of siftcap carries from frame to frame and from input to input.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "siftcap/frame_decoder.h"
+#include "siftcap/frame_output.h"
+#include "siftcap/options.h"
+#include "siftcap/progress.h"
+
+namespace siftcap {
+
+struct RunState {
+    const Options* options = nullptr;
+    FrameDecoder decoder;
+    Progress progress;
+    bool severalInputs = false;
+    bool flushEveryFrame = false;  // live capture: show each frame as it comes
+    uint64_t passed = 0;           // frames that passed the filter, for --skip
+    uint64_t shown = 0;
+    uint64_t skippedLinkType = 0;
+    bool firstOutput = true;
+    bool inputNamed = false;       // the "==> NAME <==" line of the current input is out
+    bool stop = false;             // --count reached, or a fault that ends the run
+    int exitCode = 0;
+};
+
+enum class FrameVerdict { kGoOn, kStop };
+
+// Skips, decodes and prints one frame that passed the filter.
+FrameVerdict handleFrame(RunState& state, const FrameInfo& frame, const uint8_t* data, std::string_view input);
+
+// Prints "siftcap: " and the message on standard error, after everything printed so far,
+// and keeps the code when it is the run's first fault.
+[[gnu::format(printf, 3, 4)]] void reportFault(RunState& state, int exitCode, const char* format, ...);
+
+// The non-Ethernet link type of an input, told once per input.
+void reportLinkType(RunState& state, std::string_view input, int linkType);
+
+// Flushes the output, clears the progress line, prints the summary; returns the exit code.
+int finishRun(RunState& state);
+
+}  // namespace siftcap

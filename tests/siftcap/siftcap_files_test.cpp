@@ -1,0 +1,272 @@
+// siftcap over capture files: formats, cut and empty frames, link types, broken inputs.
+#include <pcap/pcap.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "siftcap_fixture.h"
+
+namespace siftcap::testing {
+namespace {
+
+constexpr time_t kStart = 1797187198;  // 2026-12-13T18:39:58Z
+
+CapturedFrame at(std::vector<uint8_t> bytes, int second, int micros, uint32_t originalLength = 0) {
+    CapturedFrame frame;
+    frame.bytes = std::move(bytes);
+    frame.originalLength = originalLength;
+    frame.time.tv_sec = kStart + second;
+    frame.time.tv_usec = micros;
+    return frame;
+}
+
+// A whole frame, a frame the capture cut at 40 of 100 bytes, and an empty frame.
+std::vector<CapturedFrame> mixedFrames() {
+    auto whole = udpFrame(1024, 53, "query");
+    auto cut = udpFrame(2000, 161, std::string(58, 'x'));
+    cut.resize(40);
+    return {at(whole, 0, 123456), at(cut, 1, 5, 100), at({}, 2, 999999)};
+}
+
+void expectMixedFramesJson(const std::vector<JsonValue>& objects) {
+    const auto frames = mixedFrames();
+    ASSERT_EQ(objects.size(), 3u);
+    const char* times[] = {"2026-12-13T18:39:58.123456Z", "2026-12-13T18:39:59.000005Z", "2026-12-13T18:40:00.999999Z"};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto& object = objects[i];
+        EXPECT_EQ(object.at("frame").number, i + 1);
+        EXPECT_EQ(object.at("time").text, times[i]);
+        EXPECT_EQ(object.at("length").number, frames[i].bytes.size());
+        EXPECT_EQ(SiftcapTest::texts(object), hexDumpLines(frames[i].bytes));
+        for (const auto& line : object.at("lines").items) EXPECT_EQ(line.keys(), std::vector<std::string>{"text"});
+    }
+    EXPECT_EQ(objects[0].keys(), (std::vector<std::string>{"frame", "time", "length", "lines"}));
+    EXPECT_EQ(objects[1].keys(), (std::vector<std::string>{"frame", "time", "length", "original_length", "lines"}));
+    EXPECT_EQ(objects[1].at("original_length").number, 100);
+    EXPECT_TRUE(objects[2].at("lines").items.empty());
+}
+
+TEST_F(SiftcapTest, PcapAndPcapngGiveTheSameFramesAndTimes) {
+    writePcap(path("mixed.pcap"), DLT_EN10MB, mixedFrames());
+    writePcapng(path("mixed.pcapng"), DLT_EN10MB, mixedFrames());
+    for (const char* name : {"mixed.pcap", "mixed.pcapng"}) {
+        SCOPED_TRACE(name);
+        auto json = siftcap({"--json", "--mode", "hex", path(name)});
+        EXPECT_EQ(json.exitCode, 0);
+        EXPECT_EQ(json.err, "");
+        expectMixedFramesJson(jsonLines(json.out));
+
+        auto text = siftcap({"-x", path(name)});
+        EXPECT_EQ(text.exitCode, 0);
+        EXPECT_EQ(text.err, "");
+        auto frames = mixedFrames();
+        std::string expected = "frame 1, 2026-12-13T18:39:58.123456Z, 47 bytes\n";
+        for (const auto& line : hexDumpLines(frames[0].bytes)) expected += line + "\n";
+        expected += "\nframe 2, 2026-12-13T18:39:59.000005Z, 40 bytes of 100\n";
+        for (const auto& line : hexDumpLines(frames[1].bytes)) expected += line + "\n";
+        expected += "\nframe 3, 2026-12-13T18:40:00.999999Z, 0 bytes, empty frame\n";
+        EXPECT_EQ(text.out, expected);
+    }
+}
+
+TEST_F(SiftcapTest, StandardInputReadsLikeAFile) {
+    writePcapng(path("mixed.pcapng"), DLT_EN10MB, mixedFrames());
+    ProgramRun run;
+    run.args = {SIFTCAP_PATH, "--json", "-x", "-"};
+    run.stdinPath = path("mixed.pcapng");
+    auto result = runProgram(run);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    expectMixedFramesJson(jsonLines(result.out));
+}
+
+TEST_F(SiftcapTest, FramesOverTheRequestLimitAreDecodedOverTheirFirst65535Bytes) {
+    std::vector<uint8_t> big(70000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
+    writePcap(path("big.pcap"), DLT_EN10MB, {at(big, 0, 0)});
+
+    auto text = siftcap({"-x", "--max-lines", "3", path("big.pcap")});
+    EXPECT_EQ(text.exitCode, 0);
+    const auto lines = splitLines(text.out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "frame 1, 2026-12-13T18:39:58.000000Z, 70000 bytes, decoded over the first 65535");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), hexDumpLines(big, 3));
+
+    auto json = jsonLines(siftcap({"--json", "-x", path("big.pcap")}).out);
+    ASSERT_EQ(json.size(), 1u);
+    EXPECT_EQ(json[0].at("length").number, 70000);
+    EXPECT_EQ(json[0].at("decoded_length").number, 65535);
+    EXPECT_FALSE(json[0].has("original_length"));
+    EXPECT_EQ(json[0].at("lines").items.size(), 255u);
+}
+
+TEST_F(SiftcapTest, OtherLinkTypesAreToldOnceAndCountedAsSkipped) {
+    const auto ether = udpFrame(1, 2, "raw");
+    const std::vector<uint8_t> ip(ether.begin() + 14, ether.end());
+    writePcap(path("raw.pcap"), DLT_RAW, {at(ip, 0, 0), at(ip, 1, 0), at(ip, 2, 0)});
+    writePcap(path("ether.pcap"), DLT_EN10MB, {at(udpFrame(1, 2, "a"), 0, 0), at(udpFrame(1, 2, "b"), 1, 0)});
+
+    auto result = siftcap({"-x", path("raw.pcap"), path("ether.pcap")});
+    EXPECT_EQ(result.exitCode, 0);
+    const auto err = splitLines(result.err);
+    ASSERT_EQ(err.size(), 2u) << result.err;
+    EXPECT_EQ(err[0], "siftcap: " + path("raw.pcap") + ": link type 12 (RAW, Raw IP) is not Ethernet; its frames are skipped");
+    EXPECT_EQ(err[1], "siftcap: 2 frames shown, 3 skipped (link type not Ethernet)");
+    // With several inputs each one's frames come under its name, numbered from 1.
+    const auto out = splitLines(result.out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0], "==> " + path("ether.pcap") + " <==");
+    EXPECT_EQ(out[1], "frame 1, 2026-12-13T18:39:58.000000Z, 43 bytes");
+    EXPECT_NE(result.out.find("\nframe 2, 2026-12-13T18:39:59.000000Z, 43 bytes\n"), std::string::npos);
+
+    auto json = jsonLines(siftcap({"--json", "-x", path("raw.pcap"), path("ether.pcap")}).out);
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_EQ(json[1].at("file").text, path("ether.pcap"));
+    EXPECT_EQ(json[1].at("frame").number, 2);
+}
+
+// Where a file breaks off: inside the data of frame 3, or inside its record header.
+TEST_F(SiftcapTest, AFileCutInTheMiddleKeepsTheFramesBeforeTheCut) {
+    const std::vector<CapturedFrame> frames = {at(udpFrame(1, 2, "one"), 0, 0), at(udpFrame(1, 2, "two"), 1, 0),
+                                               at(udpFrame(1, 2, "three"), 2, 0)};
+    writePcap(path("whole.pcap"), DLT_EN10MB, frames);
+    const std::string whole = readFile(path("whole.pcap"));
+    const size_t thirdRecord = 24 + 2 * 16 + frames[0].bytes.size() + frames[1].bytes.size();
+    struct Cut {
+        const char* where;
+        size_t keep;
+        const char* message;
+    };
+    const Cut cuts[] = {
+        {"data", thirdRecord + 16 + 10, "truncated dump file; tried to read 47 captured bytes, only got 10"},
+        {"header", thirdRecord + 7, "truncated dump file; tried to read 16 header bytes, only got 7"},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.where);
+        writeFile(path("cut.pcap"), whole.substr(0, cut.keep));
+        const std::string message = "siftcap: " + path("cut.pcap") + ": frame 3: cut or corrupt: " + cut.message + "\n";
+
+        auto json = siftcap({"--json", "-x", path("cut.pcap")});
+        EXPECT_EQ(json.exitCode, 6);
+        EXPECT_EQ(json.err, message);
+        auto objects = jsonLines(json.out);
+        ASSERT_EQ(objects.size(), 2u);
+        EXPECT_EQ(SiftcapTest::texts(objects[1]), hexDumpLines(frames[1].bytes));
+
+        auto text = siftcap({"-x", path("cut.pcap")});
+        EXPECT_EQ(text.exitCode, 6);
+        EXPECT_EQ(text.err, message);
+        EXPECT_EQ(splitLines(text.out).back(), hexDumpLines(frames[1].bytes).back());
+    }
+}
+
+TEST_F(SiftcapTest, InputsThatCannotBeReadGetTheirMessageAndCode) {
+    writeFile(path("notes.txt"), "These are not frames, just a few words of text.\n");
+    writeFile(path("empty.pcap"), "");
+    mkdir(path("folder").c_str(), 0755);
+    struct Case {
+        const char* name;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing.pcap", 4, "cannot open: No such file or directory"},
+        {"folder", 4, "cannot open: is a folder"},
+        {"notes.txt", 5, "not a pcap or pcapng capture: unknown file format"},
+        {"empty.pcap", 5, "not a pcap or pcapng capture: truncated dump file; tried to read 4 file header bytes, only got 0"},
+    };
+    writePcap(path("good.pcap"), DLT_EN10MB, {at(udpFrame(7, 9, "ok"), 0, 0)});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The bad input decides the code; the good one after it is still read.
+        auto result = siftcap({"-x", path(c.name), path("good.pcap")});
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.err, "siftcap: " + path(c.name) + ": " + c.message + "\n");
+        EXPECT_NE(result.out.find("==> " + path("good.pcap") + " <==\nframe 1,"), std::string::npos) << result.out;
+    }
+}
+
+TEST_F(SiftcapTest, FilterSkipAndCountChooseFramesAndKeepTheirNumbers) {
+    std::vector<CapturedFrame> frames;
+    for (int i = 0; i < 6; ++i) frames.push_back(at(udpFrame(1000, i % 2 ? 53 : 161, "x"), i, 0));
+    writePcap(path("six.pcap"), DLT_EN10MB, frames);
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<double> numbers;
+    };
+    const Case cases[] = {
+        {{}, {1, 2, 3, 4, 5, 6}},
+        {{"--filter", "udp port 53"}, {2, 4, 6}},
+        {{"-f", "udp dst port 53", "--skip", "1"}, {4, 6}},
+        {{"--skip", "2", "-c", "3"}, {3, 4, 5}},
+        {{"-f", "udp port 53", "--count", "1"}, {2}},
+        {{"-f", "tcp"}, {}},
+    };
+    for (const auto& c : cases) {
+        auto args = c.options;
+        args.insert(args.end(), {"--json", "-x", path("six.pcap")});
+        auto result = siftcap(args);
+        EXPECT_EQ(result.exitCode, 0);
+        std::vector<double> numbers;
+        for (const auto& object : jsonLines(result.out)) numbers.push_back(object.at("frame").number);
+        EXPECT_EQ(numbers, c.numbers) << ::testing::PrintToString(c.options);
+    }
+
+    auto bad = siftcap({"-f", "udp port banana", path("six.pcap")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err.rfind("siftcap: " + path("six.pcap") + ": bad filter \"udp port banana\": ", 0), 0u) << bad.err;
+}
+
+TEST_F(SiftcapTest, RequestSettingsReachTheLibrary) {
+    const auto frame = udpFrame(5, 6, std::string(100, 'A'));
+    writePcap(path("one.pcap"), DLT_EN10MB, {at(frame, 0, 0)});
+    auto narrow = jsonLines(siftcap({"--json", "--mode", "hex", "--width", "20", "--max-lines", "2", path("one.pcap")}).out);
+    ASSERT_EQ(narrow.size(), 1u);
+    auto full = hexDumpLines(frame, 2);
+    for (auto& line : full) line.resize(20);
+    EXPECT_EQ(SiftcapTest::texts(narrow[0]), full);
+
+    auto chars = jsonLines(siftcap({"--json", "-A", path("one.pcap")}).out);
+    ASSERT_EQ(chars.size(), 1u);
+    const auto lines = SiftcapTest::texts(chars[0]);
+    ASSERT_EQ(lines.size(), 3u);  // 142 bytes, 48 a line
+    EXPECT_EQ(lines[2], "0096: " + std::string(46, 'A'));
+}
+
+TEST_F(SiftcapTest, BadCommandLinesAreRefusedWithCodeTwo) {
+    writePcap(path("one.pcap"), DLT_EN10MB, {at(udpFrame(5, 6, "x"), 0, 0)});
+    const std::vector<std::vector<std::string>> cases = {
+        {"--width", "0"}, {"--width", "256"}, {"--mode", "octal"}, {"--detail", "3"}, {"--titles", "maybe"},
+        {"-c", "0"},      {"--skip", "-1"},   {"--max-lines", "0"}, {"--frobnicate"}, {"--width"},
+    };
+    for (auto args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        if (args.size() > 1 || args[0] != "--width") args.push_back(path("one.pcap"));
+        auto result = siftcap(args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        const auto err = splitLines(result.err);
+        ASSERT_EQ(err.size(), 2u) << result.err;
+        EXPECT_EQ(err[0].rfind("siftcap: ", 0), 0u);
+        EXPECT_EQ(err[1], "Try 'siftcap --help'.");
+    }
+    auto none = siftcap({"--json"});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_NE(none.err.find("no capture file given"), std::string::npos);
+    auto both = siftcap({"-i", "lo", path("one.pcap")});
+    EXPECT_EQ(both.exitCode, 2);
+}
+
+TEST_F(SiftcapTest, HelpExplainsEveryOption) {
+    auto help = siftcap({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--read", "--interface", "--no-promiscuous", "--list-interfaces", "--filter", "--count",
+                               "--skip", "--mode", "--detail", "--titles", "--separators", "--payload", "--width",
+                               "--max-lines", "--json", "--data-dir", "--version", "Exit codes"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
+}  // namespace siftcap::testing

@@ -1,0 +1,189 @@
+// siftcap as a host of the library: the same lines as the sample program, the position
+// rule of the JSON output, and finding the data files from anywhere, installed or not.
+#include <pcap/pcap.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "siftcap_fixture.h"
+#include "siftshow/sample_frames.h"
+
+namespace siftcap::testing {
+namespace {
+
+void writeSampleFrames(const std::string& file) {
+    std::vector<CapturedFrame> frames;
+    for (const auto& entry : siftshow::frameTable) {
+        CapturedFrame frame;
+        frame.bytes.assign(entry.frame, entry.frame + entry.length);
+        frame.time.tv_sec = 1797187198 + static_cast<time_t>(frames.size());
+        frames.push_back(std::move(frame));
+    }
+    writePcap(file, DLT_EN10MB, frames);
+}
+
+std::string binFolder() { return std::filesystem::path(SIFTCAP_PATH).parent_path().string(); }
+
+TEST_F(SiftcapTest, SampleFramesDecodeExactlyAsTheSampleProgramPrintsThem) {
+    writeSampleFrames(path("sample.pcap"));
+    auto json = siftcap({"--json", path("sample.pcap")});
+    ASSERT_EQ(json.exitCode, 0);
+    EXPECT_EQ(json.err, "");
+    const auto objects = jsonLines(json.out);
+    ASSERT_EQ(objects.size(), 2u);
+
+    ProgramRun sample;
+    sample.args = {SIFTSHOW_PATH};
+    sample.cwd = binFolder();
+    auto shown = runProgram(sample);
+    ASSERT_EQ(shown.exitCode, 0);
+    const auto banner = shown.out.find('\n');
+    ASSERT_NE(banner, std::string::npos);
+
+    // The sample program writes two line feeds, then each line and a line feed.
+    std::string expected;
+    std::string text;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        expected += "\n\n";
+        text += (i ? "\n" : "") + std::string("frame ") + std::to_string(i + 1) + ", 2026-12-13T18:" +
+                (i ? "39:59" : "39:58") + ".000000Z, " + std::to_string(siftshow::frameTable[i].length) + " bytes\n";
+        for (const auto& line : texts(objects[i])) {
+            expected += line + "\n";
+            text += line + "\n";
+        }
+    }
+    EXPECT_EQ(shown.out.substr(banner + 1), expected);
+    EXPECT_EQ(siftcap({path("sample.pcap")}).out, text);
+}
+
+// Decode-mode lines come from fields and carry their position; dump lines never do.
+TEST_F(SiftcapTest, JsonLinesCarryPositionsExactlyWhenTheLibraryGivesThem) {
+    writeSampleFrames(path("sample.pcap"));
+    const std::vector<std::string> positionKeys = {"text", "layer", "offset", "length", "mask"};
+    for (const char* detail : {"1", "2", "4"}) {
+        SCOPED_TRACE(detail);
+        auto result = siftcap({"--json", "--detail", detail, path("sample.pcap")});
+        ASSERT_EQ(result.exitCode, 0);
+        const auto objects = jsonLines(result.out);
+        ASSERT_EQ(objects.size(), 2u);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const auto& lines = objects[i].at("lines").items;
+            ASSERT_GT(lines.size(), 1u);
+            bool destination = false;
+            bool source = false;
+            for (const auto& line : lines) {
+                EXPECT_EQ(line.keys(), positionKeys) << line.at("text").text;
+                const double offset = line.at("offset").number;
+                const double length = line.at("length").number;
+                EXPECT_GE(offset, 0);
+                EXPECT_LT(offset, siftshow::frameTable[i].length);
+                destination |= offset == 0 && length == 6;
+                source |= offset == 6 && length == 6;
+            }
+            EXPECT_TRUE(destination && source) << "the hardware addresses are shown where they lie";
+        }
+    }
+    auto dump = jsonLines(siftcap({"--json", "--mode", "chars", path("sample.pcap")}).out);
+    ASSERT_EQ(dump.size(), 2u);
+    for (const auto& line : dump[0].at("lines").items) EXPECT_EQ(line.keys(), std::vector<std::string>{"text"});
+}
+
+// Without protocol descriptions a decode is one empty line, which has no position.
+TEST_F(SiftcapTest, AnEmptyDecodeIsOneLineWithoutPosition) {
+    writeSampleFrames(path("sample.pcap"));
+    std::filesystem::create_directory(path("blank"));
+    writeFile(path("blank/PROTOCOL.PTC"), "");
+    std::filesystem::copy_file(binFolder() + "/SYSTEM.BIN", path("blank/SYSTEM.BIN"));
+    auto result = siftcap({"--json", "--data-dir", path("blank"), path("sample.pcap")});
+    EXPECT_EQ(result.exitCode, 0);
+    const auto objects = jsonLines(result.out);
+    ASSERT_EQ(objects.size(), 2u);
+    for (const auto& object : objects) {
+        const auto& lines = object.at("lines").items;
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].keys(), std::vector<std::string>{"text"});
+        EXPECT_EQ(lines[0].at("text").text, "");
+    }
+}
+
+// Each switch and level changes the decode the way the request field says.
+TEST_F(SiftcapTest, DecodeSettingsShapeTheLines) {
+    writeSampleFrames(path("sample.pcap"));
+    auto decode = [&](std::vector<std::string> options) {
+        options.insert(options.end(), {"--json", path("sample.pcap")});
+        auto result = siftcap(options);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::vector<std::vector<std::string>> frames;
+        for (const auto& object : jsonLines(result.out)) frames.push_back(texts(object));
+        EXPECT_EQ(frames.size(), 2u);
+        frames.resize(2);
+        return frames;
+    };
+    auto count = [](const std::vector<std::string>& lines, auto predicate) {
+        return std::count_if(lines.begin(), lines.end(), predicate);
+    };
+    auto banner = [](const std::string& line) { return line.find("*****") != std::string::npos; };
+    auto empty = [](const std::string& line) { return line.empty(); };
+
+    const auto normal = decode({});
+    const auto summary = decode({"--detail", "summary"});
+    const auto full = decode({"-V"});
+    const auto noTitles = decode({"--titles", "off"});
+    const auto bare = decode({"--titles", "off", "--separators", "off"});
+    const auto noPayload = decode({"--payload", "off"});
+    const auto narrow = decode({"--width", "12", "--max-lines", "5"});
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(count(normal[i], banner), 0);
+        EXPECT_GT(count(normal[i], empty), 0);
+        EXPECT_LT(summary[i].size(), normal[i].size());
+        EXPECT_GT(full[i].size(), normal[i].size());
+        EXPECT_EQ(count(noTitles[i], banner), 0);
+        EXPECT_EQ(count(bare[i], banner) + count(bare[i], empty), 0);
+        EXPECT_LT(noPayload[i].size(), normal[i].size());
+        ASSERT_EQ(narrow[i].size(), 5u);
+        for (size_t j = 0; j < 5; ++j) EXPECT_EQ(narrow[i][j], normal[i][j].substr(0, 12));
+    }
+}
+
+TEST_F(SiftcapTest, DataFilesAreFoundFromAnyFolderOrNamedPlainly) {
+    writeSampleFrames(path("sample.pcap"));
+    std::filesystem::create_directory(path("elsewhere"));
+    const auto fromBin = siftcap({"--json", path("sample.pcap")}, binFolder());
+    // A capture named relative to the folder siftcap was started in.
+    const auto fromElsewhere = siftcap({"--json", "../sample.pcap"}, path("elsewhere"));
+    EXPECT_EQ(fromElsewhere.exitCode, 0);
+    EXPECT_EQ(fromElsewhere.err, "");
+    EXPECT_EQ(fromElsewhere.out, fromBin.out);
+
+    const auto named = siftcap({"--json", "--data-dir", binFolder(), "../sample.pcap"}, path("elsewhere"));
+    EXPECT_EQ(named.exitCode, 0);
+    EXPECT_EQ(named.out, fromBin.out);
+
+    const auto missing = siftcap({"--data-dir", path("elsewhere"), path("sample.pcap")});
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "siftcap: data files PROTOCOL.PTC and SYSTEM.BIN not found in " + path("elsewhere") + "\n");
+}
+
+TEST_F(SiftcapTest, AnInstalledSiftcapFindsItsLibraryAndDataFromAnotherFolder) {
+    writeSampleFrames(path("sample.pcap"));
+    ProgramRun install;
+    install.args = {CMAKE_COMMAND_PATH, "--install", NETSIFT_BINARY_DIR, "--prefix", path("prefix")};
+    install.timeoutSeconds = 300;
+    const auto installed = runProgram(install);
+    ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
+    ASSERT_TRUE(std::filesystem::exists(path("prefix/bin/siftcap")));
+
+    std::filesystem::create_directory(path("elsewhere"));
+    ProgramRun run;
+    run.args = {path("prefix/bin/siftcap"), "--json", "../sample.pcap"};
+    run.cwd = path("elsewhere");
+    const auto result = runProgram(run);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, siftcap({"--json", path("sample.pcap")}).out);
+}
+
+}  // namespace
+}  // namespace siftcap::testing
