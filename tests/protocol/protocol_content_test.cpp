@@ -83,6 +83,16 @@ TEST_F(ProtocolContentTest, TcpDataRecordIsTheLastAndPlainHexWithCharacters) {
     EXPECT_EQ(int{tcp.back().frameOffset}, 54);
 }
 
+TEST_F(ProtocolContentTest, RouterPreferenceIsShownAsItsBytes) {
+    // A signed preference read as an unsigned number turns -1 into 4294967295 and the
+    // "never a default router" value 0x80000000 into 2147483648.
+    const auto entry = templateRecords(427);
+    ASSERT_EQ(entry.size(), 2u);
+    EXPECT_EQ(std::string(entry[1].fieldName), "Preference");
+    EXPECT_EQ(entry[1].displayType & kDisplayTypeBits, kDisplayHex);
+    EXPECT_EQ(entry[1].byteLength, 4);
+}
+
 struct Dissected {
     int result;
     std::vector<FieldRecord> list;

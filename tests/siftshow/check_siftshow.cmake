@@ -1,6 +1,9 @@
 # Runs siftshow in DIR with no terminal on standard input (so its pause box does not wait)
 # and checks what it printed:
-#   cmake -DSIFTSHOW=<program> -DDIR=<folder> [-DEMPTY_DIR=ON] -P check_siftshow.cmake
+#   cmake -DSIFTSHOW=<program> -DDIR=<folder> [-DEMPTY_DIR=ON] [-DEXPECTED=<file>]
+#         -P check_siftshow.cmake
+# With EXPECTED and both data files in the folder the whole standard output must equal
+# the file.
 # With EMPTY_DIR the folder is made afresh and empty first: the library then has no data
 # files, and each frame's decoding is a single empty line.
 set(banner "SIFTSHOW Utility V1.0; sample host of the NetSift frame decoder\n")
@@ -52,6 +55,18 @@ if(EMPTY_DIR)
 elseif(EXISTS "${DIR}/PROTOCOL.PTC" AND EXISTS "${DIR}/SYSTEM.BIN")
   if(NOT err STREQUAL box)
     fail("with both data files only the box belongs on standard error, got:\n${err}")
+  endif()
+  # The whole standard output, as reviewed against the frames' bytes; with the
+  # environment variable NETSIFT_UPDATE_GOLDEN=1 it is written instead.
+  if(EXPECTED)
+    if("$ENV{NETSIFT_UPDATE_GOLDEN}" STREQUAL "1")
+      file(WRITE "${EXPECTED}" "${out}")
+    else()
+      file(READ "${EXPECTED}" expected)
+      if(NOT out STREQUAL expected)
+        fail("standard output differs from ${EXPECTED}:\n${out}")
+      endif()
+    endif()
   endif()
 endif()
 
