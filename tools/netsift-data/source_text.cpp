@@ -21,6 +21,12 @@ std::vector<SourceLine> splitSource(const SourceFile& source, Diagnostics& error
         const std::string_view raw = rest.substr(0, newline);
         rest = newline == std::string_view::npos ? std::string_view{} : rest.substr(newline + 1);
 
+        // Both data files end their strings with a NUL byte: one inside a text would cut
+        // it and shift every later string.
+        if (raw.find('\0') != std::string_view::npos) {
+            errors.push_back({source.path, number, "a NUL byte is not allowed in a source"});
+            continue;
+        }
         SourceLine line{number, {}, {}};
         std::size_t i = 0, contentEnd = 0;
         bool broken = false;

@@ -88,7 +88,9 @@ std::string protocolSourceText(const ProtocolDescriptions& descriptions) {
         const std::string shortName = i < descriptions.shortNames.size() ? descriptions.shortNames[i] : "";
         const std::string title = i < descriptions.titles.size() ? descriptions.titles[i] : "";
         if (shortName.empty() && title.empty()) continue;
-        text += "layer " + padded(std::to_string(i), 4) + padded(quotedIfNeeded(shortName), 6) + " \"" + title + "\"\n";
+        // A quoted text cannot hold a quote: a title with one was given, and goes, unquoted.
+        const std::string shownTitle = title.find('"') == std::string::npos ? "\"" + title + "\"" : title;
+        text += "layer " + padded(std::to_string(i), 4) + padded(quotedIfNeeded(shortName), 6) + " " + shownTitle + "\n";
     }
     const LayerNames layers(descriptions);
     for (unsigned t = 0; t < kTemplateCount; ++t) {
