@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,9 @@ struct FrameCase {
     uint16_t options = kLevel2;
     LastRecord last = {};
 };
+
+// Names the case in test output instead of dumping the record's raw bytes.
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<FrameCase> frameCases() {
     const uint16_t payload = kLevel2 | kShowPayload;

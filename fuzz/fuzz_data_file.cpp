@@ -1,5 +1,6 @@
-// The protocol description loader over any PROTOCOL.PTC (the shipped SYSTEM.BIN beside
-// it), then decodes of the sample program's frames with whatever was loaded.
+// One data file loader over arbitrary contents (the other shipped file beside it), then
+// decodes of the sample program's frames with whatever was loaded. Built twice: as
+// fuzz_protocol_file (FUZZED_FILE "PROTOCOL.PTC") and fuzz_name_file ("SYSTEM.BIN").
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -15,12 +16,12 @@ std::string folder;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     silenceMessageBoxes();
     folder = scratchFolder();
-    copyShippedFile("SYSTEM.BIN", folder);
+    copyShippedFile(SHIPPED_FILE, folder);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    writeFile(folder + "/PROTOCOL.PTC", std::span<const uint8_t>(data, size));
+    writeFile(folder + "/" FUZZED_FILE, std::span<const uint8_t>(data, size));
     reloadDataFiles(folder);
     decodeSampleFrames();
     return 0;
