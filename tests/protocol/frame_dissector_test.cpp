@@ -25,14 +25,14 @@ using Bytes = std::vector<uint8_t>;
 
 // ---------------------------------------------------------------- in-memory templates
 
-struct Spec {
+struct RecordShape {
     int16_t offset;
     uint8_t length;
     uint8_t display = kDisplayHex;
     uint8_t kind = kKindField;
     uint8_t visibility = 0x07;
 };
-using TemplateSet = std::map<uint16_t, std::vector<Spec>>;
+using TemplateSet = std::map<uint16_t, std::vector<RecordShape>>;
 
 // What the type/length alternatives hold until the link stage sets them.
 constexpr uint8_t kAlt = 0x03;
@@ -78,14 +78,14 @@ TemplateSet standardTemplates() {
     };
 }
 
-FieldRecord recordOf(uint16_t templateNumber, std::size_t index, const Spec& spec) {
+FieldRecord recordOf(uint16_t templateNumber, std::size_t index, const RecordShape& shape) {
     FieldRecord record{};
     std::snprintf(record.fieldName, sizeof record.fieldName, "T%u.%u", templateNumber, static_cast<unsigned>(index % 1000));
-    record.visibility = spec.visibility;
-    record.frameOffset = spec.offset;
-    record.byteLength = spec.length;
-    record.displayType = spec.display;
-    record.recordKind = spec.kind;
+    record.visibility = shape.visibility;
+    record.frameOffset = shape.offset;
+    record.byteLength = shape.length;
+    record.displayType = shape.display;
+    record.recordKind = shape.kind;
     record.valueMask = 0xFF;
     return record;
 }
@@ -461,11 +461,11 @@ TEST_F(DissectorTest, CuttingStopsShortOf512Records) {
     for (const std::size_t arpRecords : {253u, 254u, 255u}) {
         SCOPED_TRACE("ARP template of " + std::to_string(arpRecords) + " records");
         TemplateSet set = standardTemplates();
-        std::vector<Spec> macRecords(251, Spec{0, 1});
+        std::vector<RecordShape> macRecords(251, RecordShape{0, 1});
         macRecords.insert(macRecords.end(),
                           {{12, 2, 0, 0, kAlt}, {12, 2, 0, 0, kAlt}, {12, 2, 3, 0, kAlt}, {14, 8, 8, kData}});
         set[0] = macRecords;
-        std::vector<Spec> arp(arpRecords, Spec{16, 1});
+        std::vector<RecordShape> arp(arpRecords, RecordShape{16, 1});
         arp[0] = {14, 100, kDisplayChars};
         set[3] = arp;
         installTemplates(set);
