@@ -12,7 +12,7 @@ packages=(
   libpcap-dev
   ieee-data netbase
   clang libclang-rt-14-dev
-  valgrind bc
+  valgrind bc python3
   tcpdump tshark
 )
 
