@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bench_frames.h"
+#include "bench_request.h"
 #include "names/name_file.h"
 #include "netsift/netsift.h"
 #include "siftshow/sample_frames.h"
@@ -12,18 +13,10 @@
 namespace {
 
 struct Decoder {
-    std::vector<uint8_t> buffer = std::vector<uint8_t>(255 * (sizeof(OutputLine) + 55 + 1));
-    DecodeRequest request{};
+    std::vector<uint8_t> buffer = netsift::bench::sampleBuffer();
+    DecodeRequest request;
 
-    Decoder(uint8_t mode, uint8_t level) {
-        request.bufferSize = static_cast<uint16_t>(buffer.size());
-        request.showTitles = request.showSeparators = request.showPayload = 1;
-        request.detailLevel = level;
-        request.mode = mode;
-        request.lineWidth = 55;
-        request.lineLimit = 255;
-        request.lines = buffer.data();
-    }
+    Decoder(uint8_t mode, uint8_t level) : request(netsift::bench::sampleRequest(buffer, mode, level)) {}
 };
 
 void decodeLoop(benchmark::State& state, const uint8_t* frame, uint16_t length, uint8_t mode, uint8_t level) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_request.h"
 #include "netsift/netsift.h"
 #include "siftshow/sample_frames.h"
 
@@ -15,15 +16,8 @@ int main(int argc, char** argv) {
     const int only = all ? -1 : std::atoi(argv[1]);
     const long calls = argc > 2 ? std::atol(argv[2]) : 1000;
 
-    std::vector<uint8_t> buffer(255 * (sizeof(OutputLine) + 55 + 1));
-    DecodeRequest request{};
-    request.bufferSize = static_cast<uint16_t>(buffer.size());
-    request.showTitles = request.showSeparators = request.showPayload = 1;
-    request.detailLevel = NETSIFT_DETAIL_NORMAL;
-    request.mode = NETSIFT_MODE_DECODE;
-    request.lineWidth = 55;
-    request.lineLimit = 255;
-    request.lines = buffer.data();
+    std::vector<uint8_t> buffer = netsift::bench::sampleBuffer();
+    DecodeRequest request = netsift::bench::sampleRequest(buffer, NETSIFT_MODE_DECODE, NETSIFT_DETAIL_NORMAL);
 
     long lines = 0;
     for (long call = 0; call < calls; ++call) {

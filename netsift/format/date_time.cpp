@@ -2,7 +2,7 @@
 // second) and the packed 16-bit date and time words (year since 1980).
 #include <array>
 
-#include "format/special_renderers.h"
+#include "format/composite_renderers.h"
 
 namespace netsift {
 

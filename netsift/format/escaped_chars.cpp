@@ -1,7 +1,7 @@
 // Characters with the unprintable bytes escaped (display type 26), so that no byte of
 // the field is dropped or shown ambiguously.
 #include "core/text_format.h"
-#include "format/special_renderers.h"
+#include "format/composite_renderers.h"
 
 namespace netsift {
 

@@ -6,7 +6,7 @@
 
 #include "core/line_text.h"
 #include "core/text_format.h"
-#include "format/special_renderers.h"
+#include "format/composite_renderers.h"
 #include "protocol/field_record.h"
 
 namespace netsift {

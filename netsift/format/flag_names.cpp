@@ -2,7 +2,7 @@
 // the flag's name where the bit is set, "0" where it is clear, "_" outside the shown bits.
 #include <array>
 
-#include "format/special_renderers.h"
+#include "format/composite_renderers.h"
 
 namespace netsift {
 

@@ -1,7 +1,7 @@
 // Encoded NetBIOS names (display type 25): each pair of letters carries one character,
 // a nibble per letter counted from 'A'.
 #include "core/text_format.h"
-#include "format/special_renderers.h"
+#include "format/composite_renderers.h"
 
 namespace netsift {
 

@@ -1,7 +1,7 @@
 // Object identifiers: the encoded form (display type 10), with the usual prefixes of the
 // 1.3.6.1 tree abbreviated, and bare runs of subidentifiers (display type 11).
 #include "core/text_format.h"
-#include "format/special_renderers.h"
+#include "format/composite_renderers.h"
 
 namespace netsift {
 

@@ -1,7 +1,7 @@
 // Counts of seconds shown as local date and time (display types 27, 28 and 30).
 #include <ctime>
 
-#include "format/special_renderers.h"
+#include "format/composite_renderers.h"
 
 namespace netsift {
 

@@ -1,7 +1,7 @@
 // 16-bit little-endian words split into a 6-bit and a 10-bit number (display types 20
 // to 23), as routing entries carry hop counts and costs.
 #include "core/text_format.h"
-#include "format/special_renderers.h"
+#include "format/composite_renderers.h"
 
 namespace netsift {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "format/special_renderers.h"
+#include "format/composite_renderers.h"
 #include "format_fixture.h"
 
 namespace netsift::testing {
