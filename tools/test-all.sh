@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every flavour and runs its tests. Stops at the first failure.
 #   native   64-bit Linux, the main build
+#   python   the Python module built against native, installed into a venv, its pytest suite
 #   asan     the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   m32      32-bit Linux (-m32), tests under qemu-i386
 #   mingw32  NETSIFT.DLL and SIFTSHOW.EXE for 32-bit Windows: export and import tables
@@ -13,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
-flavours=(native asan m32 mingw32 mingw64 valgrind fuzz)
+flavours=(native python asan m32 mingw32 mingw64 valgrind fuzz)
 if [ $# -gt 0 ]; then
   flavours=("$@")
 fi
@@ -21,6 +22,7 @@ fi
 for flavour in "${flavours[@]}"; do
   started=${SECONDS}
   case "${flavour}" in
+    python) tools/test-python.sh ;;
     valgrind) tools/test-valgrind.sh ;;
     fuzz) fuzz/run-short.sh ;;
     *)

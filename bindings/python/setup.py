@@ -59,6 +59,9 @@ pcap_libs = pkg_config("--libs", "libpcap") or ["-lpcap"]
 extension = Pybind11Extension(
     "netsift._core",
     sorted(str(path.relative_to(HERE)) for path in (HERE / "ext").glob("*.cpp")),
+    # A changed header rebuilds the module, not only a changed source.
+    depends=sorted(str(path.relative_to(HERE)) for path in (HERE / "ext").glob("*.h"))
+    + [str(include_dir / "netsift" / "netsift.h")],
     include_dirs=[str(include_dir)],
     library_dirs=[str(library_dir)],
     runtime_library_dirs=[str(library_dir)],

@@ -136,16 +136,18 @@ void bindCapture(py::module_& module) {
                         "\n"
                         "It closes itself at the end of the file and after a fault, and on\n"
                         "close() or leaving a with block.")
-        .def("__iter__", [](py::object self) { return self; })
+        .def("__iter__", [](py::object self) { return self; }, "__iter__() -> Capture")
         .def("__next__",
              [](Capture& capture) {
                  std::optional<Frame> frame = capture.next();
                  if (!frame) throw py::stop_iteration();
                  return std::move(*frame);
-             })
+             },
+             "__next__() -> Frame\n\nThe next frame the filter passes.")
         .def("close", &Capture::close, "close() -> None\n\nCloses the file; iteration ends.")
-        .def("__enter__", [](py::object self) { return self; })
-        .def("__exit__", [](Capture& capture, const py::args&) { capture.close(); })
+        .def("__enter__", [](py::object self) { return self; }, "__enter__() -> Capture")
+        .def("__exit__", [](Capture& capture, const py::args&) { capture.close(); },
+             "__exit__(*exc_info) -> None\n\nCloses the file.")
         .def_property_readonly("filename", &Capture::filename, "The file's name as given.")
         .def_property_readonly("filter", &Capture::filter, "The filter expression, or None.")
         .def_property_readonly("link_type", &Capture::linkType, "The capture's link type as a LINKTYPE_ number.")

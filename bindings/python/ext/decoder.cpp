@@ -14,7 +14,7 @@ namespace {
 
 constexpr size_t kMaxLineLimit = 255;
 
-py::object shortNameShown(const py::str& text) {
+py::object shortNameShown(const py::object& text) {
     const Py_ssize_t length = std::min(PyUnicode_GET_LENGTH(text.ptr()), kShortNameLength);
     py::str column = py::reinterpret_steal<py::str>(PyUnicode_Substring(text.ptr(), 0, length));
     if (!column) throw py::error_already_set();
@@ -139,7 +139,8 @@ py::list Decoder::collectLines() const {
     const uint8_t* poolStart = base + lineLimit * sizeof(OutputLine);
     const uint8_t* poolEnd = base + request_.bufferSize;
 
-    std::vector<Line> lines(count);
+    std::array<py::object, 256> texts;  // count is at most 255
+    std::array<LinePosition, 256> positions;
     for (size_t i = 0; i < count; ++i) {
         OutputLine record;
         std::memcpy(&record, base + i * sizeof record, sizeof record);
@@ -154,42 +155,38 @@ py::list Decoder::collectLines() const {
         } else {
             text = nullptr;
         }
-        PyObject* string = PyUnicode_DecodeLatin1(reinterpret_cast<const char*>(text), static_cast<Py_ssize_t>(length),
-                                                  nullptr);
+        PyObject* string =
+            PyUnicode_DecodeLatin1(reinterpret_cast<const char*>(text), static_cast<Py_ssize_t>(length), nullptr);
         if (!string) throw py::error_already_set();
-        lines[i].text = py::reinterpret_steal<py::str>(string);
-        lines[i].layer = record.layerIndex;
-        lines[i].offset = record.frameOffset;
-        lines[i].length = record.byteLength;
-        lines[i].mask = record.valueMask;
+        texts[i] = py::reinterpret_steal<py::object>(string);
+        positions[i] = {record.layerIndex, record.frameOffset, record.byteLength, record.valueMask};
     }
     // In decode mode every line comes from a field, but for the single empty line of a
     // decode that found nothing to show (a real decode never starts with an empty line).
     const bool isDecode = request_.mode == NETSIFT_MODE_DECODE;
-    const bool onlyEmptyLine = count == 1 && PyUnicode_GET_LENGTH(lines[0].text.ptr()) == 0;
+    const bool onlyEmptyLine = count == 1 && PyUnicode_GET_LENGTH(texts[0].ptr()) == 0;
     const bool positioned = isDecode && !onlyEmptyLine;
 
     // A layer's short name is the same on every line of the layer, so it is read once
     // from a line that shows the whole column and shared by the layer's other lines.
     std::array<py::object, 256> layerNames;
     if (positioned) {
-        for (const Line& line : lines) {
-            py::object& name = layerNames[line.layer];
-            if (!name && PyUnicode_GET_LENGTH(line.text.ptr()) >= kLayerColumnWidth) name = shortNameShown(line.text);
+        for (size_t i = 0; i < count; ++i) {
+            py::object& name = layerNames[positions[i].layer];
+            if (!name && PyUnicode_GET_LENGTH(texts[i].ptr()) >= kLayerColumnWidth) name = shortNameShown(texts[i]);
         }
     }
     py::list result(count);
     for (size_t i = 0; i < count; ++i) {
-        Line& line = lines[i];
-        line.hasPosition = positioned;
+        py::object line;
         if (positioned) {
-            py::object& name = layerNames[line.layer];
-            line.layerName = name ? name : shortNameShown(line.text);
+            const py::object& known = layerNames[positions[i].layer];
+            py::object name = known ? known : shortNameShown(texts[i]);
+            line = makeLine(std::move(texts[i]), &positions[i], name);
         } else {
-            line.layer = 0, line.offset = 0, line.length = 0, line.mask = 0;
-            line.layerName = py::none();
+            line = makeLine(std::move(texts[i]), nullptr, py::none());
         }
-        result[i] = py::cast(std::move(line));
+        PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(i), line.release().ptr());
     }
     return result;
 }
@@ -227,7 +224,11 @@ void bindDecoder(py::module_& module) {
              }),
              py::arg("data_dir") = py::none(), py::kw_only(), py::arg("detail") = "normal",
              py::arg("titles") = true, py::arg("separators") = true, py::arg("payload") = true,
-             py::arg("width") = 255, py::arg("max_lines") = 255)
+             py::arg("width") = 255, py::arg("max_lines") = 255,
+             "__init__(data_dir=None, *, detail=\"normal\", titles=True, separators=True, payload=True,\n"
+             "         width=255, max_lines=255)\n"
+             "\n"
+             "Opens a library session on data_dir and keeps the settings for every frame.")
         .def(
             "decode",
             [](Decoder& decoder, const py::handle& frame, const py::object& linkType) {
@@ -265,21 +266,22 @@ void bindDecoder(py::module_& module) {
              "\n"
              "Closes the library session now rather than when the Decoder is collected;\n"
              "decoding afterwards raises ValueError.")
-        .def("__enter__", [](py::object self) { return self; })
-        .def("__exit__", [](Decoder& decoder, const py::args&) { decoder.close(); })
+        .def("__enter__", [](py::object self) { return self; }, "__enter__() -> Decoder")
+        .def("__exit__", [](Decoder& decoder, const py::args&) { decoder.close(); },
+             "__exit__(*exc_info) -> None\n\nCloses the session.")
         .def_property_readonly(
             "data_dir", [](const Decoder& decoder) { return decoder.settings().dataDir; },
             "The data folder as given (None: the library's own search).")
         .def_property_readonly(
             "detail", [](const Decoder& decoder) { return detailName(decoder.settings().detailLevel); },
             "\"summary\", \"normal\" or \"full\".")
-        .def_property_readonly("titles", [](const Decoder& decoder) { return decoder.settings().titles; })
-        .def_property_readonly("separators", [](const Decoder& decoder) { return decoder.settings().separators; })
-        .def_property_readonly("payload", [](const Decoder& decoder) { return decoder.settings().payload; })
-        .def_property_readonly("width", [](const Decoder& decoder) { return decoder.settings().width; })
-        .def_property_readonly("max_lines", [](const Decoder& decoder) { return decoder.settings().maxLines; })
+        .def_property_readonly("titles", [](const Decoder& decoder) { return decoder.settings().titles; }, "Banners around layer titles.")
+        .def_property_readonly("separators", [](const Decoder& decoder) { return decoder.settings().separators; }, "Blank lines between layers, and the separator fields.")
+        .def_property_readonly("payload", [](const Decoder& decoder) { return decoder.settings().payload; }, "The data behind the headers.")
+        .def_property_readonly("width", [](const Decoder& decoder) { return decoder.settings().width; }, "Most characters in one line.")
+        .def_property_readonly("max_lines", [](const Decoder& decoder) { return decoder.settings().maxLines; }, "Most lines for one frame.")
         .def_property_readonly("closed", &Decoder::closed, "True after close().")
-        .def("__repr__", [](const Decoder& decoder) {
+        .def("__repr__", [](const Decoder& decoder) -> std::string {
             const DecoderSettings& s = decoder.settings();
             auto flag = [](bool on) { return on ? "True" : "False"; };
             return "Decoder(" + std::string(py::repr(s.dataDir)) + ", detail=\"" + detailName(s.detailLevel) +

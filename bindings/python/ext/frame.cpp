@@ -7,6 +7,7 @@
 #include <netsift/netsift.h>
 
 #include "decoder.h"
+#include "line.h"
 
 namespace netsift_py {
 
@@ -46,7 +47,7 @@ py::dict frameToDict(const py::object& self, Decoder& decoder, const std::string
     if (frame.originalLength > captured) object["original_length"] = frame.originalLength;
     if (captured > kMaxRequestFrame) object["decoded_length"] = kMaxRequestFrame;
     py::list lineObjects(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) lineObjects[i] = lineToDict(lines[i].cast<const Line&>());
+    for (size_t i = 0; i < lines.size(); ++i) lineObjects[i] = lineToDict(lines[i]);
     object["lines"] = lineObjects;
     return object;
 }
@@ -94,8 +95,9 @@ void bindFrame(py::module_& module) {
              "frame, time, length, original_length when the capture cut the frame,\n"
              "decoded_length when it is longer than one request, and the lines of\n"
              "decoder (mode \"decode\", or \"hex\" and \"chars\" for the dumps).")
-        .def("__bytes__", [](const Frame& frame) { return frame.data; })
-        .def("__len__", [](const Frame& frame) { return PyBytes_GET_SIZE(frame.data.ptr()); })
+        .def("__bytes__", [](const Frame& frame) { return frame.data; }, "__bytes__() -> bytes\n\nThe captured bytes.")
+        .def("__len__", [](const Frame& frame) { return PyBytes_GET_SIZE(frame.data.ptr()); },
+             "__len__() -> int\n\nThe captured length.")
         .def("__repr__", [](const Frame& frame) {
             std::string text = "<Frame " + std::to_string(frame.number) + ", " +
                                formatCaptureTime(frame.seconds, frame.microseconds) + ", " +

@@ -1,6 +1,9 @@
 #include "line.h"
 
+#include <structmember.h>
+
 #include <algorithm>
+#include <exception>
 #include <string>
 
 #include "frame.h"
@@ -9,36 +12,195 @@ namespace netsift_py {
 
 namespace {
 
-py::object positionOrNone(const Line& line, int value) {
-    return line.hasPosition ? py::object(py::int_(value)) : py::object(py::none());
+struct LineObject {
+    PyObject_HEAD
+    PyObject* text;       // str
+    PyObject* layerName;  // str, or nullptr without a position
+    LinePosition position;
+    bool hasPosition;
+};
+
+extern PyTypeObject LineType;
+
+LineObject* asLine(PyObject* object) { return reinterpret_cast<LineObject*>(object); }
+
+PyObject* newReference(PyObject* object) {
+    Py_INCREF(object);
+    return object;
 }
 
-py::bytes lineBytes(const Line& line, const py::handle& frame) {
-    if (!line.hasPosition)
-        throw py::value_error("this line has no position in the frame (a dump line, or the empty line of an empty decode)");
-    FrameBytes bytes(frame);
-    // The lead line of a payload group keeps the length of its whole first element even
-    // where the frame ends sooner, so the slice stops at the frame's end.
-    const size_t size = bytes.size();
-    const size_t start = std::min<size_t>(static_cast<size_t>(std::max<int>(line.offset, 0)), size);
-    const size_t end = std::min<size_t>(start + line.length, size);
-    return py::bytes(reinterpret_cast<const char*>(bytes.data() + start), end - start);
+// Turns a C++ exception into the Python error a plain CPython function returns.
+template <typename Body>
+PyObject* guarded(Body body) {
+    try {
+        return body().release().ptr();
+    } catch (py::error_already_set& error) {
+        error.restore();
+    } catch (const py::builtin_exception& error) {
+        error.set_error();
+    } catch (const std::exception& error) {
+        PyErr_SetString(PyExc_RuntimeError, error.what());
+    }
+    return nullptr;
 }
 
-std::string lineRepr(const Line& line) {
-    std::string text = py::repr(line.text);
-    if (!line.hasPosition) return "Line(" + text + ")";
-    return "Line(" + text + ", layer=" + std::to_string(line.layer) + ", offset=" + std::to_string(line.offset) +
-           ", length=" + std::to_string(line.length) + ", mask=" + std::to_string(line.mask) + ")";
+PyObject* positionOrNone(PyObject* self, int value) {
+    if (!asLine(self)->hasPosition) Py_RETURN_NONE;
+    return PyLong_FromLong(value);
 }
 
-bool sameLine(const Line& a, const Line& b) {
-    if (a.hasPosition != b.hasPosition || !a.text.equal(b.text)) return false;
-    return !a.hasPosition ||
-           (a.layer == b.layer && a.offset == b.offset && a.length == b.length && a.mask == b.mask);
+PyObject* getText(PyObject* self, void*) { return newReference(asLine(self)->text); }
+PyObject* getLayer(PyObject* self, void*) { return positionOrNone(self, asLine(self)->position.layer); }
+PyObject* getOffset(PyObject* self, void*) { return positionOrNone(self, asLine(self)->position.offset); }
+PyObject* getLength(PyObject* self, void*) { return positionOrNone(self, asLine(self)->position.length); }
+PyObject* getMask(PyObject* self, void*) { return positionOrNone(self, asLine(self)->position.mask); }
+PyObject* getLayerName(PyObject* self, void*) {
+    if (!asLine(self)->hasPosition) Py_RETURN_NONE;
+    return newReference(asLine(self)->layerName);
 }
+
+PyObject* lineBytes(PyObject* self, PyObject* frame) {
+    return guarded([&]() -> py::object {
+        const LineObject* line = asLine(self);
+        if (!line->hasPosition)
+            throw py::value_error(
+                "this line has no position in the frame (a dump line, or the empty line of an empty decode)");
+        FrameBytes bytes(frame);
+        // The lead line of a payload group keeps the length of its whole first element
+        // even where the frame ends sooner, so the slice stops at the frame's end.
+        const size_t size = bytes.size();
+        const size_t start = std::min<size_t>(static_cast<size_t>(std::max<int>(line->position.offset, 0)), size);
+        const size_t end = std::min<size_t>(start + line->position.length, size);
+        return py::bytes(reinterpret_cast<const char*>(bytes.data() + start), end - start);
+    });
+}
+
+PyObject* lineToDictMethod(PyObject* self, PyObject*) {
+    return guarded([&]() -> py::object { return lineToDict(self); });
+}
+
+PyObject* lineRepr(PyObject* self) {
+    return guarded([&]() -> py::object {
+        const LineObject* line = asLine(self);
+        std::string text = py::repr(line->text);
+        if (!line->hasPosition) return py::str("Line(" + text + ")");
+        const LinePosition& p = line->position;
+        return py::str("Line(" + text + ", layer=" + std::to_string(p.layer) + ", offset=" + std::to_string(p.offset) +
+                       ", length=" + std::to_string(p.length) + ", mask=" + std::to_string(p.mask) + ")");
+    });
+}
+
+// Equal lines: the same text and the same position, or both none.
+PyObject* lineCompare(PyObject* self, PyObject* other, int operation) {
+    if ((operation != Py_EQ && operation != Py_NE) || !PyObject_TypeCheck(other, &LineType)) Py_RETURN_NOTIMPLEMENTED;
+    const LineObject* a = asLine(self);
+    const LineObject* b = asLine(other);
+    const int sameText = PyUnicode_Compare(a->text, b->text);
+    if (sameText == -1 && PyErr_Occurred()) return nullptr;
+    bool equal = sameText == 0 && a->hasPosition == b->hasPosition;
+    if (equal && a->hasPosition)
+        equal = a->position.layer == b->position.layer && a->position.offset == b->position.offset &&
+                a->position.length == b->position.length && a->position.mask == b->position.mask;
+    return PyBool_FromLong(operation == Py_EQ ? equal : !equal);
+}
+
+Py_hash_t lineHash(PyObject* self) {
+    const LineObject* line = asLine(self);
+    Py_hash_t hash = PyObject_Hash(line->text);
+    if (hash == -1) return -1;
+    if (line->hasPosition) {
+        const LinePosition& p = line->position;
+        const uint64_t packed = (uint64_t{p.layer} << 32) | (uint64_t{static_cast<uint16_t>(p.offset)} << 16) |
+                                (uint64_t{p.length} << 8) | p.mask;
+        hash = static_cast<Py_hash_t>(static_cast<uint64_t>(hash) * 1000003u ^ (packed + 1));
+        if (hash == -1) hash = -2;
+    }
+    return hash;
+}
+
+void lineDealloc(PyObject* self) {
+    Py_XDECREF(asLine(self)->text);
+    Py_XDECREF(asLine(self)->layerName);
+    Py_TYPE(self)->tp_free(self);
+}
+
+PyGetSetDef lineProperties[] = {
+    {"text", getText, nullptr,
+     "The line as the library wrote it (str; the library's 8-bit text read as Latin-1).", nullptr},
+    {"layer", getLayer, nullptr, "Index of the protocol layer the line belongs to (int), or None.", nullptr},
+    {"layer_name", getLayerName, nullptr,
+     "The layer's short name (\"MAC\", \"IP\", \"TCP\", ...) from the layer column of the\n"
+     "frame's lines, or None. A line that shows no whole column (a blank separator, a\n"
+     "width under 6) takes it from another line of its layer, or else has what it shows.",
+     nullptr},
+    {"offset", getOffset, nullptr, "Where the described bytes begin in the frame (int), or None.", nullptr},
+    {"length", getLength, nullptr, "How many frame bytes the line describes (int), or None.", nullptr},
+    {"mask", getMask, nullptr, "Which bits of those bytes the line shows (int, 255 for all), or None.", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+PyMethodDef lineMethods[] = {
+    {"bytes", lineBytes, METH_O,
+     "bytes(frame) -> bytes\n"
+     "\n"
+     "The bytes of frame (bytes-like or Frame) that the line describes: frame[offset:\n"
+     "offset + length], ending at the frame's end. Raises ValueError for a line\n"
+     "without a position."},
+    {"to_dict", lineToDictMethod, METH_NOARGS,
+     "to_dict() -> dict\n"
+     "\n"
+     "The line as siftcap --json writes it: {\"text\": ...} and, for a line with a\n"
+     "position, \"layer\", \"offset\", \"length\" and \"mask\"."},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyTypeObject LineType = [] {
+    PyTypeObject type{PyVarObject_HEAD_INIT(nullptr, 0)};
+    type.tp_name = "netsift.Line";
+    type.tp_basicsize = sizeof(LineObject);
+    type.tp_dealloc = lineDealloc;
+    type.tp_repr = lineRepr;
+    type.tp_hash = lineHash;
+    type.tp_flags = Py_TPFLAGS_DEFAULT;
+    type.tp_doc =
+        "One line the library wrote for a frame, tied to the frame bytes it describes.\n"
+        "\n"
+        "Lines of a decode (Decoder.decode) carry the position of their field: layer,\n"
+        "offset, length and mask. Dump lines (Decoder.hex, Decoder.chars) and the single\n"
+        "empty line of a decode that found nothing to show have None there. Lines come\n"
+        "from a Decoder; they are not made directly.";
+    type.tp_richcompare = lineCompare;
+    type.tp_methods = lineMethods;
+    type.tp_getset = lineProperties;
+    return type;
+}();
 
 }  // namespace
+
+py::object makeLine(py::object text, const LinePosition* position, const py::object& layerName) {
+    LineObject* line = PyObject_New(LineObject, &LineType);
+    if (!line) throw py::error_already_set();
+    line->text = text.release().ptr();
+    line->hasPosition = position != nullptr;
+    line->position = position ? *position : LinePosition{};
+    line->layerName = position ? newReference(layerName.ptr()) : nullptr;
+    return py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(line));
+}
+
+bool isLine(const py::handle& object) { return PyObject_TypeCheck(object.ptr(), &LineType); }
+
+py::dict lineToDict(const py::handle& object) {
+    const LineObject* line = asLine(object.ptr());
+    py::dict result;
+    result["text"] = py::reinterpret_borrow<py::object>(line->text);
+    if (line->hasPosition) {
+        result["layer"] = line->position.layer;
+        result["offset"] = line->position.offset;
+        result["length"] = line->position.length;
+        result["mask"] = line->position.mask;
+    }
+    return result;
+}
 
 FrameBytes::FrameBytes(const py::handle& frame) {
     py::handle source = frame;
@@ -54,67 +216,9 @@ FrameBytes::FrameBytes(const py::handle& frame) {
 
 FrameBytes::~FrameBytes() { PyBuffer_Release(&view_); }
 
-py::dict lineToDict(const Line& line) {
-    py::dict object;
-    object["text"] = line.text;
-    if (line.hasPosition) {
-        object["layer"] = line.layer;
-        object["offset"] = line.offset;
-        object["length"] = line.length;
-        object["mask"] = line.mask;
-    }
-    return object;
-}
-
 void bindLine(py::module_& module) {
-    py::class_<Line>(module, "Line",
-                     "One line the library wrote for a frame, tied to the frame bytes it describes.\n"
-                     "\n"
-                     "Lines of a decode (Decoder.decode) carry the position of their field:\n"
-                     "layer, offset, length and mask. Dump lines (Decoder.hex, Decoder.chars)\n"
-                     "and the single empty line of a decode that found nothing to show have\n"
-                     "None there.")
-        .def_property_readonly(
-            "text", [](const Line& line) { return line.text; },
-            "The line as the library wrote it (str; the library's 8-bit text read as Latin-1).")
-        .def_property_readonly(
-            "layer", [](const Line& line) { return positionOrNone(line, line.layer); },
-            "Index of the protocol layer the line belongs to (int), or None.")
-        .def_property_readonly(
-            "layer_name", [](const Line& line) { return line.layerName; },
-            "The layer's short name (\"MAC\", \"IP\", \"TCP\", ...) from the layer column of\n"
-            "the frame's lines, or None. A line that shows no whole column (a blank\n"
-            "separator, a width under 6) takes it from another line of its layer, or\n"
-            "else has what it shows.")
-        .def_property_readonly(
-            "offset", [](const Line& line) { return positionOrNone(line, line.offset); },
-            "Where the described bytes begin in the frame (int), or None.")
-        .def_property_readonly(
-            "length", [](const Line& line) { return positionOrNone(line, line.length); },
-            "How many frame bytes the line describes (int), or None.")
-        .def_property_readonly(
-            "mask", [](const Line& line) { return positionOrNone(line, line.mask); },
-            "Which bits of those bytes the line shows (int, 255 for all), or None.")
-        .def("bytes", &lineBytes, py::arg("frame"),
-             "bytes(frame) -> bytes\n"
-             "\n"
-             "The bytes of frame (bytes-like or Frame) that the line describes: frame[offset:\n"
-             "offset + length], ending at the frame's end. Raises ValueError for a line\n"
-             "without a position.")
-        .def("to_dict", &lineToDict,
-             "to_dict() -> dict\n"
-             "\n"
-             "The line as siftcap --json writes it: {\"text\": ...} and, for a line with a\n"
-             "position, \"layer\", \"offset\", \"length\" and \"mask\".")
-        .def("__repr__", &lineRepr)
-        .def("__eq__", [](const Line& a, const py::object& b) -> py::object {
-            if (!py::isinstance<Line>(b)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
-            return py::bool_(sameLine(a, b.cast<const Line&>()));
-        })
-        .def("__hash__", [](const Line& line) {
-            return py::hash(py::make_tuple(line.text, line.hasPosition, line.layer, line.offset, line.length,
-                                           line.mask));
-        });
+    if (PyType_Ready(&LineType) < 0) throw py::error_already_set();
+    module.attr("Line") = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&LineType));
 }
 
 }  // namespace netsift_py

@@ -39,8 +39,9 @@ PYBIND11_MODULE(_core, module) {
     module.attr("LINKTYPE_IPV6") = 229;
     module.attr("LINKTYPE_LINUX_SLL2") = 276;
 
-    // The classes introduce themselves as netsift.X, the name users import them by.
-    for (const char* name : {"Line", "Frame", "Decoder", "Capture"}) module.attr(name).attr("__module__") = "netsift";
+    // The classes introduce themselves as netsift.X, the name users import them by (Line's
+    // type name says so already).
+    for (const char* name : {"Frame", "Decoder", "Capture"}) module.attr(name).attr("__module__") = "netsift";
     module.attr("read").attr("__module__") = "netsift";
     module.attr("library_version").attr("__module__") = "netsift";
 }

@@ -84,6 +84,8 @@ def test_positions_cut_out_the_fields_bytes(data_dir):
         assert line.layer_name == start.split()[0]
     flags = next(line for line in lines if line.text.startswith("IP    Don't fragment"))
     assert (flags.bytes(frame), flags.mask) == (b"\x00", 0x40)
+    # The blank line before a layer shows no column; its layer's other lines name it.
+    assert [line.layer_name for line in lines if line.text == ""] == ["IP", "TCP"]
 
 
 HEX_VALUE = re.compile(r"^[0-9A-F]{2}(\.[0-9A-F]{2})+$")  # two bytes or more: "64" may be decimal
