@@ -3,7 +3,8 @@
 Where the library comes from, first match wins:
   NETSIFT_LIB_DIR      the folder of libnetsift.so (NETSIFT_INCLUDE_DIR: the folder that
                        holds netsift/netsift.h; default the repository's include/)
-  the repository's build of the native flavour, build/native/bin
+  the repository's native build, build/native/bin; when it is not there yet and cmake is,
+                       it is built first (the library and its data files)
   pkg-config netsift   an installed library
 The module keeps the library's folder as its run path, so it finds the library (and the
 library its data files) without LD_LIBRARY_PATH.
@@ -11,6 +12,7 @@ library its data files) without LD_LIBRARY_PATH.
 
 import os
 import shlex
+import shutil
 import subprocess
 from pathlib import Path
 
@@ -29,6 +31,13 @@ def pkg_config(*arguments):
     return shlex.split(result.stdout)
 
 
+def build_native_library():
+    print("netsift: building the library (cmake preset native)", flush=True)
+    for command in (["cmake", "--preset", "native"],
+                    ["cmake", "--build", "--preset", "native", "-j2", "--target", "netsift", "netsift_data_files"]):
+        subprocess.run(command, cwd=REPOSITORY, check=True, stdout=subprocess.DEVNULL)
+
+
 def netsift_location():
     """The library's folder and the header's folder."""
     library = os.environ.get("NETSIFT_LIB_DIR")
@@ -36,6 +45,8 @@ def netsift_location():
     if library:
         return Path(library).resolve(), Path(include or REPOSITORY / "include").resolve()
     built = REPOSITORY / "build" / "native" / "bin"
+    if not (built / "libnetsift.so").exists() and (REPOSITORY / "CMakePresets.json").exists() and shutil.which("cmake"):
+        build_native_library()
     if (built / "libnetsift.so").exists():
         return built, Path(include or REPOSITORY / "include").resolve()
     installed_lib = pkg_config("--variable=libdir", "netsift")
