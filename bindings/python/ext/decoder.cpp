@@ -182,9 +182,9 @@ py::list Decoder::collectLines() const {
         if (positioned) {
             const py::object& known = layerNames[positions[i].layer];
             py::object name = known ? known : shortNameShown(texts[i]);
-            line = makeLine(std::move(texts[i]), &positions[i], name);
+            line = makeLine(std::move(texts[i]), &positions[i], name, i + 1 == count);
         } else {
-            line = makeLine(std::move(texts[i]), nullptr, py::none());
+            line = makeLine(std::move(texts[i]), nullptr, py::none(), i + 1 == count);
         }
         PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(i), line.release().ptr());
     }

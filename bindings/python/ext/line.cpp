@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "frame.h"
@@ -18,6 +19,7 @@ struct LineObject {
     PyObject* layerName;  // str, or nullptr without a position
     LinePosition position;
     bool hasPosition;
+    bool lastLine;
 };
 
 extern PyTypeObject LineType;
@@ -57,6 +59,73 @@ PyObject* getMask(PyObject* self, void*) { return positionOrNone(self, asLine(se
 PyObject* getLayerName(PyObject* self, void*) {
     if (!asLine(self)->hasPosition) Py_RETURN_NONE;
     return newReference(asLine(self)->layerName);
+}
+
+// A field's line is composed in fixed columns: the layer's short name in 5, a blank, the
+// field's name in 14, a blank, then the value. Nothing else fills both blanks and starts
+// the name column with a character: a banner has asterisks (or, around a title too long
+// for them, blanks) where the name would be, a layer's separator line holds only the
+// layer column, a blank line nothing, and a line of a field kind without a rendering of
+// its own starts with a blank. siftcap --json splits its lines by the same rule.
+constexpr Py_ssize_t kNameColumn = kLayerColumnWidth;
+constexpr Py_ssize_t kNameWidth = 14;
+constexpr Py_ssize_t kValueColumn = kNameColumn + kNameWidth + 1;
+// The library marks the last line of a decode that lost lines: its first 35 characters,
+// blank-filled, then the marker.
+constexpr Py_ssize_t kMarkerColumn = 35;
+constexpr char kMoreMarker[] = " <*there is more*>";
+constexpr Py_ssize_t kMoreMarkerLength = sizeof kMoreMarker - 1;
+
+struct FieldColumns {
+    Py_ssize_t nameEnd = 0;     // the name is [kNameColumn, nameEnd)
+    Py_ssize_t valueEnd = 0;    // the value is [kValueColumn, valueEnd)
+};
+
+Py_ssize_t withoutTrailingBlanks(int kind, const void* data, Py_ssize_t start, Py_ssize_t end) {
+    while (end > start && PyUnicode_READ(kind, data, end - 1) == ' ') --end;
+    return end;
+}
+
+std::optional<FieldColumns> fieldColumns(const LineObject* line) {
+    // Lines of a decode have a position; dump lines are never fields.
+    if (!line->hasPosition) return std::nullopt;
+    PyObject* text = line->text;
+    const Py_ssize_t length = PyUnicode_GET_LENGTH(text);
+    const int kind = PyUnicode_KIND(text);
+    const void* data = PyUnicode_DATA(text);
+    auto at = [&](Py_ssize_t i) { return PyUnicode_READ(kind, data, i); };
+    if (length < kValueColumn || at(0) == ' ' || at(kShortNameLength) != ' ' || at(kNameColumn) == ' ' ||
+        at(kNameColumn) == '*' || at(kValueColumn - 1) != ' ')
+        return std::nullopt;
+    FieldColumns columns;
+    columns.nameEnd = withoutTrailingBlanks(kind, data, kNameColumn, kNameColumn + kNameWidth);
+    columns.valueEnd = length;
+    if (line->lastLine && length == kMarkerColumn + kMoreMarkerLength) {
+        bool marked = true;
+        for (Py_ssize_t i = 0; i < kMoreMarkerLength && marked; ++i)
+            marked = at(kMarkerColumn + i) == static_cast<Py_UCS4>(kMoreMarker[i]);
+        // What the marker left of the value, without the blanks that filled it out.
+        if (marked) columns.valueEnd = withoutTrailingBlanks(kind, data, kValueColumn, kMarkerColumn);
+    }
+    return columns;
+}
+
+py::object substring(PyObject* text, Py_ssize_t start, Py_ssize_t end) {
+    PyObject* part = PyUnicode_Substring(text, start, end);
+    if (!part) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(part);
+}
+
+PyObject* getField(PyObject* self, void*) {
+    const auto columns = fieldColumns(asLine(self));
+    if (!columns) Py_RETURN_NONE;
+    return PyUnicode_Substring(asLine(self)->text, kNameColumn, columns->nameEnd);
+}
+
+PyObject* getValue(PyObject* self, void*) {
+    const auto columns = fieldColumns(asLine(self));
+    if (!columns) Py_RETURN_NONE;
+    return PyUnicode_Substring(asLine(self)->text, kValueColumn, columns->valueEnd);
 }
 
 PyObject* lineBytes(PyObject* self, PyObject* frame) {
@@ -127,6 +196,17 @@ void lineDealloc(PyObject* self) {
 PyGetSetDef lineProperties[] = {
     {"text", getText, nullptr,
      "The line as the library wrote it (str; the library's 8-bit text read as Latin-1).", nullptr},
+    {"field", getField, nullptr,
+     "On a field's line, the field's name as shown, without the blanks that fill its\n"
+     "column (a repeated field keeps its number and offset: \"Data   0/0054\"); None on\n"
+     "banners, blank lines, lines of the layer column alone, dump lines and lines cut\n"
+     "inside the name column.",
+     nullptr},
+    {"value", getValue, nullptr,
+     "On a field's line, everything right of the name column (\"\" for a heading without\n"
+     "a value; on the last line of a decode that lost lines, what the \"<*there is\n"
+     "more*>\" marker left of it); None where field is None.",
+     nullptr},
     {"layer", getLayer, nullptr, "Index of the protocol layer the line belongs to (int), or None.", nullptr},
     {"layer_name", getLayerName, nullptr,
      "The layer's short name (\"MAC\", \"IP\", \"TCP\", ...) from the layer column of the\n"
@@ -149,8 +229,9 @@ PyMethodDef lineMethods[] = {
     {"to_dict", lineToDictMethod, METH_NOARGS,
      "to_dict() -> dict\n"
      "\n"
-     "The line as siftcap --json writes it: {\"text\": ...} and, for a line with a\n"
-     "position, \"layer\", \"offset\", \"length\" and \"mask\"."},
+     "The line as siftcap --json writes it: {\"text\": ...}, then \"field\" and \"value\"\n"
+     "on a field's line, then \"layer\", \"offset\", \"length\" and \"mask\" on a line\n"
+     "with a position."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -177,10 +258,11 @@ PyTypeObject LineType = [] {
 
 }  // namespace
 
-py::object makeLine(py::object text, const LinePosition* position, const py::object& layerName) {
+py::object makeLine(py::object text, const LinePosition* position, const py::object& layerName, bool lastLine) {
     LineObject* line = PyObject_New(LineObject, &LineType);
     if (!line) throw py::error_already_set();
     line->text = text.release().ptr();
+    line->lastLine = lastLine;
     line->hasPosition = position != nullptr;
     line->position = position ? *position : LinePosition{};
     line->layerName = position ? newReference(layerName.ptr()) : nullptr;
@@ -193,6 +275,10 @@ py::dict lineToDict(const py::handle& object) {
     const LineObject* line = asLine(object.ptr());
     py::dict result;
     result["text"] = py::reinterpret_borrow<py::object>(line->text);
+    if (const auto columns = fieldColumns(line)) {
+        result["field"] = substring(line->text, kNameColumn, columns->nameEnd);
+        result["value"] = substring(line->text, kValueColumn, columns->valueEnd);
+    }
     if (line->hasPosition) {
         result["layer"] = line->position.layer;
         result["offset"] = line->position.offset;

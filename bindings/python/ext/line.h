@@ -26,8 +26,9 @@ struct LinePosition {
 
 // A new Line. Without a position (dump lines, and the single empty line of a decode that
 // found nothing to show: the library leaves their records' position bytes as the buffer
-// held them) layerName is ignored and every position field reads None.
-py::object makeLine(py::object text, const LinePosition* position, const py::object& layerName);
+// held them) layerName is ignored and every position field reads None. lastLine: the
+// last line of its decode, the one that carries the marker of a decode that lost lines.
+py::object makeLine(py::object text, const LinePosition* position, const py::object& layerName, bool lastLine);
 
 bool isLine(const py::handle& object);
 

@@ -116,7 +116,7 @@ def test_a_bad_filter_raises_with_libpcaps_reason(siftcap, data_dir, tmp_path):
 # --- to_dict: the same objects siftcap --json writes ---
 
 JSON_CASES = [  # (siftcap's options, the Decoder's settings, to_dict's mode)
-    ([], dict(width=55), "decode"),
+    (["--width", "55"], dict(width=55), "decode"),
     (["--detail", "full", "--width", "255"], dict(detail="full"), "decode"),
     (["--detail", "summary", "--titles", "off", "--separators", "off", "--payload", "off", "--max-lines", "20"],
      dict(detail=1, titles=False, separators=False, payload=False, max_lines=20), "decode"),
@@ -137,8 +137,7 @@ def json_capture(tmp_path_factory):
     return write_pcapng(tmp_path_factory.mktemp("json") / "golden.pcapng", records)
 
 
-@pytest.mark.parametrize("options, settings, mode", JSON_CASES, ids=lambda value: " ".join(value) or "defaults"
-                         if isinstance(value, list) else None)
+@pytest.mark.parametrize("options, settings, mode", JSON_CASES, ids=lambda value: " ".join(value) if isinstance(value, list) else None)
 def test_to_dict_is_the_object_siftcap_writes(siftcap, data_dir, json_capture, options, settings, mode):
     result = run_siftcap(siftcap, data_dir, "--json", *options, json_capture)
     assert result.returncode == 0, result.stderr
@@ -152,7 +151,7 @@ def test_to_dict_is_the_object_siftcap_writes(siftcap, data_dir, json_capture, o
 
 
 def test_to_dict_with_a_filter_numbers_frames_as_siftcap_does(siftcap, data_dir, json_capture):
-    result = run_siftcap(siftcap, data_dir, "--json", "--detail", "1", "-f", "icmp", json_capture)
+    result = run_siftcap(siftcap, data_dir, "--json", "--detail", "1", "--width", "55", "-f", "icmp", json_capture)
     written = [json.loads(line) for line in result.stdout.splitlines()]
     decoder = netsift.Decoder(data_dir, detail="summary", width=55)
     assert [f.to_dict(decoder) for f in netsift.read(json_capture, filter="icmp")] == written

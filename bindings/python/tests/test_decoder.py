@@ -88,6 +88,32 @@ def test_positions_cut_out_the_fields_bytes(data_dir):
     assert [line.layer_name for line in lines if line.text == ""] == ["IP", "TCP"]
 
 
+FIELD_CASES = [  # (frame, settings, the line's start, its field and value)
+    ("smtp", {}, "MAC   Destination", "Destination", "08.00.20.09.4E.D2 (mailhost)"),
+    ("smtp", {}, "DATA  Data   0/0054", "Data   0/0054", "MAIL From:<alice@example.org>.."),
+    ("smtp", {}, "MAC   ****", None, None),                    # a banner
+    ("smtp", {}, "MAC   ", None, None),                        # the layer column alone
+    ("smtp", dict(max_lines=12), "IP    Total length", "Total length", "71"),  # before the marker
+    ("smtp", dict(width=20), "MAC   Destination", None, None),  # cut inside the name column
+    ("icmp-unreachable", {}, "ICMP  Orig. datagram", "Orig. datagram", ""),  # a heading
+]
+
+
+@pytest.mark.parametrize("frame, settings, start, field, value", FIELD_CASES)
+def test_field_lines_split_into_name_and_value(data_dir, frame, settings, start, field, value):
+    lines = netsift.Decoder(data_dir, **(dict(width=55) | settings)).decode(GOLDEN_FRAMES[frame])
+    line = next(line for line in lines if line.text.startswith(start) and (len(start) > 6 or line.text == start))
+    assert (line.field, line.value) == (field, value)
+    assert line.to_dict().get("field") == field and line.to_dict().get("value") == value
+
+
+def test_blank_lines_and_dumps_have_no_field(data_dir):
+    decoder = netsift.Decoder(data_dir)
+    frame = SAMPLE_FRAMES["smtp"]
+    for line in [line for line in decoder.decode(frame) if line.text == ""] + decoder.hex(frame):
+        assert (line.field, line.value) == (None, None)
+
+
 HEX_VALUE = re.compile(r"^[0-9A-F]{2}(\.[0-9A-F]{2})+$")  # two bytes or more: "64" may be decimal
 ADDRESS_VALUE = re.compile(r"^\d{1,3}(\.\d{1,3}){3}$")
 
