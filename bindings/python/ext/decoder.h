@@ -18,8 +18,8 @@ namespace netsift_py {
 
 namespace py = pybind11;
 
-// pcap's link type of Ethernet, the type plain bytes are decoded as.
-inline constexpr int kLinkTypeEthernet = 1;
+// The type plain bytes are decoded as.
+inline constexpr int kLinkTypeEthernet = NETSIFT_LINKTYPE_ETHERNET;
 // The most bytes one request can carry; longer frames are decoded over their first part.
 inline constexpr size_t kMaxRequestFrame = 0xFFFF;
 

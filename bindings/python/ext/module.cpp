@@ -30,14 +30,14 @@ PYBIND11_MODULE(_core, module) {
         "library_version() -> str\n\nThe version of the NetSift library the module runs on.");
 
     // pcap's numbers for the link types the library decodes.
-    module.attr("LINKTYPE_NULL") = 0;
-    module.attr("LINKTYPE_ETHERNET") = 1;
-    module.attr("LINKTYPE_RAW") = 101;
-    module.attr("LINKTYPE_LOOP") = 108;
-    module.attr("LINKTYPE_LINUX_SLL") = 113;
-    module.attr("LINKTYPE_IPV4") = 228;
-    module.attr("LINKTYPE_IPV6") = 229;
-    module.attr("LINKTYPE_LINUX_SLL2") = 276;
+    module.attr("LINKTYPE_NULL") = int{NETSIFT_LINKTYPE_NULL};
+    module.attr("LINKTYPE_ETHERNET") = int{NETSIFT_LINKTYPE_ETHERNET};
+    module.attr("LINKTYPE_RAW") = int{NETSIFT_LINKTYPE_RAW};
+    module.attr("LINKTYPE_LOOP") = int{NETSIFT_LINKTYPE_LOOP};
+    module.attr("LINKTYPE_LINUX_SLL") = int{NETSIFT_LINKTYPE_LINUX_SLL};
+    module.attr("LINKTYPE_IPV4") = int{NETSIFT_LINKTYPE_IPV4};
+    module.attr("LINKTYPE_IPV6") = int{NETSIFT_LINKTYPE_IPV6};
+    module.attr("LINKTYPE_LINUX_SLL2") = int{NETSIFT_LINKTYPE_LINUX_SLL2};
 
     // The classes introduce themselves as netsift.X, the name users import them by (Line's
     // type name says so already).
