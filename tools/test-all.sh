@@ -2,6 +2,7 @@
 # Builds every flavour and runs its tests. Stops at the first failure.
 #   native   64-bit Linux, the main build
 #   asan     the same under AddressSanitizer and UndefinedBehaviorSanitizer
+#   tsan     sessions and decodePacket callers on several threads under ThreadSanitizer (clang)
 #   m32      32-bit Linux (-m32), tests under qemu-i386
 #   mingw32  NETSIFT.DLL and SIFTSHOW.EXE for 32-bit Windows: export and import tables
 #   mingw64  the same for 64-bit Windows, run under wine64 and compared with native
@@ -13,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
-flavours=(native asan m32 mingw32 mingw64 valgrind fuzz)
+flavours=(native asan tsan m32 mingw32 mingw64 valgrind fuzz)
 if [ $# -gt 0 ]; then
   flavours=("$@")
 fi
