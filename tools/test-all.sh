@@ -3,6 +3,7 @@
 #   native   64-bit Linux, the main build
 #   python   the Python module built against native, installed into a venv, its pytest suite
 #   asan     the same under AddressSanitizer and UndefinedBehaviorSanitizer
+#   tsan     sessions and decodePacket callers on several threads under ThreadSanitizer (clang)
 #   m32      32-bit Linux (-m32), tests under qemu-i386
 #   mingw32  NETSIFT.DLL and SIFTSHOW.EXE for 32-bit Windows: export and import tables
 #   mingw64  the same for 64-bit Windows, run under wine64 and compared with native
@@ -14,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
-flavours=(native python asan m32 mingw32 mingw64 valgrind fuzz)
+flavours=(native python asan tsan m32 mingw32 mingw64 valgrind fuzz)
 if [ $# -gt 0 ]; then
   flavours=("$@")
 fi
