@@ -141,13 +141,14 @@ def json_capture(tmp_path_factory):
 def test_to_dict_is_the_object_siftcap_writes(siftcap, data_dir, json_capture, options, settings, mode):
     result = run_siftcap(siftcap, data_dir, "--json", *options, json_capture)
     assert result.returncode == 0, result.stderr
-    written = [json.loads(line) for line in result.stdout.splitlines()]
+    written = result.stdout.splitlines()
     decoder = netsift.Decoder(data_dir, **settings)
     ours = [frame.to_dict(decoder, mode) for frame in netsift.read(json_capture)]
-    assert len(ours) == len(GOLDEN_FRAMES) + 3
+    assert len(ours) == len(written) == len(GOLDEN_FRAMES) + 3
     for mine, theirs in zip(ours, written):
-        assert mine == theirs
-        assert list(mine) == list(theirs)  # the members in siftcap's order
+        assert mine == json.loads(theirs)
+        if "\\u" not in theirs:  # the members in siftcap's order, spelled as siftcap spells them
+            assert json.dumps(mine) == theirs
 
 
 def test_to_dict_with_a_filter_numbers_frames_as_siftcap_does(siftcap, data_dir, json_capture):

@@ -38,3 +38,9 @@ class FilterError(Error, ValueError):
     def __init__(self, message: str, *, filename=None):
         super().__init__(message)
         self.filename = filename
+
+
+# Shown as netsift.X in tracebacks and help(), the name they are imported by.
+for _error in (Error, DataError, DecodeError, CaptureError, FilterError):
+    _error.__module__ = "netsift"
+del _error
