@@ -242,23 +242,66 @@ TEST_F(SiftcapTest, DataFilesAreFoundFromAnyFolderOrNamedPlainly) {
     EXPECT_EQ(missing.err, "siftcap: data files PROTOCOL.PTC and SYSTEM.BIN not found in " + path("elsewhere") + "\n");
 }
 
-TEST_F(SiftcapTest, AnInstalledSiftcapFindsItsLibraryAndDataFromAnotherFolder) {
+// An install made with cmake --install --prefix into a folder of its own: its programs
+// find the library from their own folder and its netsift.pc names the tree it lies in,
+// with nothing in the environment pointing there.
+TEST_F(SiftcapTest, AnInstalledTreeWorksFromAnotherFolder) {
     writeSampleFrames(path("sample.pcap"));
+    const std::string prefix = path("prefix");
     ProgramRun install;
-    install.args = {CMAKE_COMMAND_PATH, "--install", NETSIFT_BINARY_DIR, "--prefix", path("prefix")};
-    install.timeoutSeconds = 300;
+    install.args = {CMAKE_COMMAND_PATH, "--install", NETSIFT_BINARY_DIR, "--prefix", prefix};
     const auto installed = runProgram(install);
     ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
-    ASSERT_TRUE(std::filesystem::exists(path("prefix/bin/siftcap")));
-
+    ASSERT_TRUE(std::filesystem::exists(prefix + "/bin/siftcap"));
     std::filesystem::create_directory(path("elsewhere"));
-    ProgramRun run;
-    run.args = {path("prefix/bin/siftcap"), "--json", "../sample.pcap"};
-    run.cwd = path("elsewhere");
-    const auto result = runProgram(run);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, siftcap({"--json", path("sample.pcap")}).out);
+    const std::string dataFolder = prefix + "/" + INSTALL_DATADIR + "/netsift";
+    // Every run here without LD_LIBRARY_PATH, so only what is written in the files counts.
+    auto runClean = [&](std::vector<std::string> args, const std::string& cwd) {
+        args.insert(args.begin(), {"/usr/bin/env", "-u", "LD_LIBRARY_PATH",
+                                   "PKG_CONFIG_PATH=" + prefix + "/" + INSTALL_LIBDIR + "/pkgconfig"});
+        ProgramRun run;
+        run.args = std::move(args);
+        run.cwd = cwd;
+        return runProgram(run);
+    };
+
+    const auto version = runClean({prefix + "/bin/siftcap", "--version"}, path("elsewhere"));
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_EQ(version.out.rfind("siftcap ", 0), 0u) << version.out;
+
+    const auto decoded = runClean({prefix + "/bin/siftcap", "--json", "../sample.pcap"}, path("elsewhere"));
+    EXPECT_EQ(decoded.exitCode, 0);
+    EXPECT_EQ(decoded.err, "");
+    EXPECT_EQ(decoded.out, siftcap({"--json", path("sample.pcap")}).out);
+
+    // The sample program links the library; it reads the data files where it is started.
+    ProgramRun built;
+    built.args = {SIFTSHOW_PATH};
+    built.cwd = binFolder();
+    const auto sample = runClean({prefix + "/bin/siftshow"}, dataFolder);
+    EXPECT_EQ(sample.exitCode, 0) << sample.err;
+    EXPECT_EQ(sample.out, runProgram(built).out);
+
+    const auto pcPrefix = runClean({PKG_CONFIG_PATH_TO_PROGRAM, "--variable=prefix", "netsift"}, path("elsewhere"));
+    ASSERT_EQ(pcPrefix.exitCode, 0) << pcPrefix.err;
+    EXPECT_EQ(std::filesystem::canonical(pcPrefix.out.substr(0, pcPrefix.out.find('\n'))),
+              std::filesystem::canonical(prefix));
+
+    // A C host compiled and linked only through pkg-config (and told where the library
+    // lies by pkg-config too) decodes the sample program's first frame as siftcap does.
+    const auto compiled = runClean(
+        {"/bin/sh", "-c",
+         "\"$1\" $2 -o host \"$4\" $(\"$3\" --cflags --libs netsift) -Wl,-rpath,\"$(\"$3\" --variable=libdir netsift)\"",
+         "sh", C_COMPILER_PATH, C_COMPILER_FLAGS, PKG_CONFIG_PATH_TO_PROGRAM, INSTALLED_HOST_SOURCE},
+        path("elsewhere"));
+    ASSERT_EQ(compiled.exitCode, 0) << compiled.out << compiled.err;
+    const auto host = runClean({path("elsewhere/host")}, dataFolder);
+    EXPECT_EQ(host.exitCode, 0) << host.err;
+    const auto frames = jsonLines(siftcap({"--json", "--width", "55", path("sample.pcap")}).out);
+    ASSERT_EQ(frames.size(), 2u);
+    std::string expected;
+    for (const auto& line : texts(frames[0])) expected += line + "\n";
+    EXPECT_EQ(host.out, expected);
 }
 
 }  // namespace
