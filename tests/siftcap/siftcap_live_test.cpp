@@ -136,7 +136,8 @@ TEST_F(SiftcapTest, LiveCaptureOnLoopbackShowsTheFramesSentAndCountsThem) {
     }
 }
 
-// Interrupted once the first frame is out: every frame read is shown, then counted.
+// Interrupted once the first frame is out (into a file, so written while the capture
+// goes on, not only at its end): every frame read is shown, then counted.
 TEST_F(SiftcapTest, AnInterruptEndsALiveCaptureWithItsCounts) {
     if (geteuid() != 0) GTEST_SKIP() << "live capture needs root";
     LoopbackSender sender;
@@ -145,7 +146,7 @@ TEST_F(SiftcapTest, AnInterruptEndsALiveCaptureWithItsCounts) {
         SCOPED_TRACE(strsignal(signalNumber));
         bool signalled = false;
         ProgramRun run;
-        run.args = {SIFTCAP_PATH, "-i", "lo", "-x", "-f", kLiveFilter};
+        run.args = {SIFTCAP_PATH, "-i", "lo", "-B", "4096", "-x", "-f", kLiveFilter};
         run.whileRunning = [&](const RunningChild& child) {
             if (signalled) return;
             if (child.out().find("frame 1, ") == std::string::npos) {
