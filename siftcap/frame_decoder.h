@@ -18,6 +18,9 @@ inline constexpr size_t kMaxRequestFrame = 0xFFFF;
 struct DecodedLine {
     std::string_view text;
     bool hasPosition = false;  // the library wrote layer to mask for this line
+    bool isField = false;      // a field's line: name and value below are set
+    std::string_view field;    // the field's name, as shown, without trailing blanks
+    std::string_view value;    // everything right of the name column
     uint8_t layerIndex = 0;
     int16_t frameOffset = 0;
     uint8_t byteLength = 0;

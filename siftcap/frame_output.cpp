@@ -88,6 +88,12 @@ void writeJsonFrame(std::FILE* out, const FrameInfo& frame, std::span<const Deco
         std::fputs(firstLine ? "{\"text\": " : ", {\"text\": ", out);
         firstLine = false;
         writeJsonString(out, line.text);
+        if (line.isField) {
+            std::fputs(", \"field\": ", out);
+            writeJsonString(out, line.field);
+            std::fputs(", \"value\": ", out);
+            writeJsonString(out, line.value);
+        }
         if (line.hasPosition)
             std::fprintf(out, ", \"layer\": %u, \"offset\": %d, \"length\": %u, \"mask\": %u", line.layerIndex,
                          line.frameOffset, line.byteLength, line.valueMask);

@@ -1,7 +1,5 @@
 #include "siftcap/run_state.h"
 
-#include <pcap/pcap.h>
-
 #include <cerrno>
 #include <cinttypes>
 #include <cstdarg>
@@ -9,6 +7,7 @@
 #include <cstring>
 
 #include "siftcap/exit_codes.h"
+#include "siftcap/link_types.h"
 
 namespace siftcap {
 
@@ -42,13 +41,10 @@ void reportFault(RunState& state, int exitCode, const char* format, ...) {
 }
 
 void reportLinkType(RunState& state, std::string_view input, int linkType) {
-    const char* name = pcap_datalink_val_to_name(linkType);
-    const char* description = pcap_datalink_val_to_description(linkType);
     std::fflush(stdout);
     clearProgress(state.progress);
-    std::fprintf(stderr, "siftcap: %.*s: link type %d", static_cast<int>(input.size()), input.data(), linkType);
-    if (name) std::fprintf(stderr, " (%s%s%s)", name, description ? ", " : "", description ? description : "");
-    std::fputs(" is not Ethernet; its frames are skipped\n", stderr);
+    std::fprintf(stderr, "siftcap: %.*s: %s is not Ethernet; its frames are skipped\n", static_cast<int>(input.size()),
+                 input.data(), describeLinkType(linkType).c_str());
     std::fflush(stderr);
 }
 
@@ -79,7 +75,6 @@ FrameVerdict handleFrame(RunState& state, const FrameInfo& frame, const uint8_t*
     }
     state.firstOutput = false;
     ++state.shown;
-    if (state.flushEveryFrame) std::fflush(stdout);
     if (outputFailed(state)) return FrameVerdict::kStop;
     if (state.options->count && state.shown >= *state.options->count) {
         state.stop = true;

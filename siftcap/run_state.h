@@ -16,7 +16,6 @@ struct RunState {
     FrameDecoder decoder;
     Progress progress;
     bool severalInputs = false;
-    bool flushEveryFrame = false;  // live capture: show each frame as it comes
     uint64_t passed = 0;           // frames that passed the filter, for --skip
     uint64_t shown = 0;
     uint64_t skippedLinkType = 0;
@@ -35,7 +34,7 @@ FrameVerdict handleFrame(RunState& state, const FrameInfo& frame, const uint8_t*
 // and keeps the code when it is the run's first fault.
 [[gnu::format(printf, 3, 4)]] void reportFault(RunState& state, int exitCode, const char* format, ...);
 
-// The non-Ethernet link type of an input, told once per input.
+// A link type whose frames cannot be decoded, told once per input file.
 void reportLinkType(RunState& state, std::string_view input, int linkType);
 
 // Flushes the output, clears the progress line, prints the summary; returns the exit code.

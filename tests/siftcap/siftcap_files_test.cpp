@@ -239,6 +239,7 @@ TEST_F(SiftcapTest, BadCommandLinesAreRefusedWithCodeTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--width", "0"}, {"--width", "256"}, {"--mode", "octal"}, {"--detail", "3"}, {"--titles", "maybe"},
         {"-c", "0"},      {"--skip", "-1"},   {"--max-lines", "0"}, {"--frobnicate"}, {"--width"},
+        {"-B", "0"},      {"--buffer-size", "2097152"}, {"-B", "8M"},
     };
     for (auto args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -261,9 +262,10 @@ TEST_F(SiftcapTest, BadCommandLinesAreRefusedWithCodeTwo) {
 TEST_F(SiftcapTest, HelpExplainsEveryOption) {
     auto help = siftcap({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--read", "--interface", "--no-promiscuous", "--list-interfaces", "--filter", "--count",
-                               "--skip", "--mode", "--detail", "--titles", "--separators", "--payload", "--width",
-                               "--max-lines", "--json", "--data-dir", "--version", "Exit codes"}) {
+    for (const char* option :
+         {"--read", "--interface", "--no-promiscuous", "--buffer-size", "--list-interfaces", "--filter", "--count",
+          "--skip", "--mode", "--detail", "--titles", "--separators", "--payload", "--width", "--max-lines", "--json",
+          "--data-dir", "--version", "Exit codes"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }
