@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Decodes one deterministic mixed capture with the netsift module and with scapy, several
-runs each in this one process, and prints the median frames per second and the ratio.
+"""Decodes one deterministic mixed capture with the netsift module and with scapy, in turn
+over several rounds in this one process (after one untimed run each), and prints the
+median frames per second and the ratio.
 
 Usage: build/python/venv/bin/python bench/python_compare.py [FRAMES] [RUNS]
 (the venv that tools/test-python.sh makes; bench/make_capture.py writes the capture, the
@@ -25,13 +26,19 @@ import netsift
 HERE = Path(__file__).resolve().parent
 
 
-def timed(work, runs):
-    seconds = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        work()
-        seconds.append(time.perf_counter() - start)
-    return statistics.median(seconds)
+def seconds_of(work):
+    start = time.perf_counter()
+    work()
+    return time.perf_counter() - start
+
+
+def timed_in_turn(works, runs):
+    """The median seconds of each work over runs rounds, the works taking turns within a
+    round, so a change in the machine's load falls on both (the machine is shared)."""
+    for work in works:
+        work()  # warm-up: allocator pools, the capture in the page cache
+    rounds = [[seconds_of(work) for work in works] for _ in range(runs)]
+    return [statistics.median(column) for column in zip(*rounds)]
 
 
 def main():
@@ -57,8 +64,7 @@ def main():
                 packet.show(dump=True)
             assert len(packets) == frames
 
-        netsift_seconds = timed(with_netsift, runs)
-        scapy_seconds = timed(with_scapy, runs)
+        netsift_seconds, scapy_seconds = timed_in_turn([with_netsift, with_scapy], runs)
         lines = with_netsift()
 
     cpu = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo") if line.startswith("model name")), "?")

@@ -14,11 +14,14 @@ namespace {
 
 constexpr size_t kMaxLineLimit = 255;
 
-py::object shortNameShown(const py::object& text) {
-    const Py_ssize_t length = std::min(PyUnicode_GET_LENGTH(text.ptr()), kShortNameLength);
-    py::str column = py::reinterpret_steal<py::str>(PyUnicode_Substring(text.ptr(), 0, length));
-    if (!column) throw py::error_already_set();
-    return column.attr("rstrip")(" ");
+// The short name as a line's layer column shows it: its first five characters without
+// the blanks that fill them out.
+py::object shortNameShown(const char* text, size_t length) {
+    size_t shown = std::min<size_t>(length, kShortNameLength);
+    while (shown > 0 && text[shown - 1] == ' ') --shown;
+    PyObject* name = PyUnicode_DecodeLatin1(text, static_cast<Py_ssize_t>(shown), nullptr);
+    if (!name) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(name);
 }
 
 std::optional<std::string> fileSystemPath(const py::object& path) {
@@ -77,6 +80,7 @@ Decoder::Decoder(DecoderSettings settings) : settings_(std::move(settings)) {
     // The layout rule for the largest line limit at this width, as siftcap sizes its
     // buffer, capped at the most bufferSize can name.
     buffer_.resize(std::min<size_t>(kMaxLineLimit * (sizeof(OutputLine) + settings_.width + 1), UINT16_MAX));
+    stored_.reserve(kMaxLineLimit);
     request_.bufferSize = static_cast<uint16_t>(buffer_.size());
     request_.lines = buffer_.data();
     request_.showTitles = settings_.titles;
@@ -132,15 +136,14 @@ py::list Decoder::decode(const py::handle& frame, int linkType, uint8_t mode) {
     return collectLines();
 }
 
-py::list Decoder::collectLines() const {
+py::list Decoder::collectLines() {
     const uint8_t* base = buffer_.data();
     const size_t lineLimit = request_.lineLimit & 0xFF;
     const size_t count = std::min<size_t>(request_.lineCount, lineLimit);
     const uint8_t* poolStart = base + lineLimit * sizeof(OutputLine);
     const uint8_t* poolEnd = base + request_.bufferSize;
 
-    std::array<py::object, 256> texts;  // count is at most 255
-    std::array<LinePosition, 256> positions;
+    stored_.clear();
     for (size_t i = 0; i < count; ++i) {
         OutputLine record;
         std::memcpy(&record, base + i * sizeof record, sizeof record);
@@ -155,36 +158,44 @@ py::list Decoder::collectLines() const {
         } else {
             text = nullptr;
         }
-        PyObject* string =
-            PyUnicode_DecodeLatin1(reinterpret_cast<const char*>(text), static_cast<Py_ssize_t>(length), nullptr);
-        if (!string) throw py::error_already_set();
-        texts[i] = py::reinterpret_steal<py::object>(string);
-        positions[i] = {record.layerIndex, record.frameOffset, record.byteLength, record.valueMask};
+        stored_.push_back({reinterpret_cast<const char*>(text), length,
+                           {record.layerIndex, record.frameOffset, record.byteLength, record.valueMask}});
     }
     // In decode mode every line comes from a field, but for the single empty line of a
     // decode that found nothing to show (a real decode never starts with an empty line).
     const bool isDecode = request_.mode == NETSIFT_MODE_DECODE;
-    const bool onlyEmptyLine = count == 1 && PyUnicode_GET_LENGTH(texts[0].ptr()) == 0;
+    const bool onlyEmptyLine = count == 1 && stored_[0].length == 0;
     const bool positioned = isDecode && !onlyEmptyLine;
 
-    // A layer's short name is the same on every line of the layer, so it is read once
-    // from a line that shows the whole column and shared by the layer's other lines.
-    std::array<py::object, 256> layerNames;
+    // A layer's short name is the same on every line of the layer: it is read from a
+    // line that shows the whole column and shared by the layer's other lines.
+    const uint64_t decode = ++decodes_;
     if (positioned) {
-        for (size_t i = 0; i < count; ++i) {
-            py::object& name = layerNames[positions[i].layer];
-            if (!name && PyUnicode_GET_LENGTH(texts[i].ptr()) >= kLayerColumnWidth) name = shortNameShown(texts[i]);
+        for (const StoredLine& line : stored_) {
+            LayerName& entry = layerNames_[line.position.layer];
+            if (entry.seenIn == decode || line.length < static_cast<size_t>(kLayerColumnWidth)) continue;
+            if (!entry.name || std::memcmp(entry.column, line.text, sizeof entry.column) != 0) {
+                entry.name = shortNameShown(line.text, line.length);
+                std::memcpy(entry.column, line.text, sizeof entry.column);
+            }
+            entry.seenIn = decode;
         }
     }
+
     py::list result(count);
     for (size_t i = 0; i < count; ++i) {
+        const StoredLine& stored = stored_[i];
+        PyObject* string = PyUnicode_DecodeLatin1(stored.text, static_cast<Py_ssize_t>(stored.length), nullptr);
+        if (!string) throw py::error_already_set();
+        py::object text = py::reinterpret_steal<py::object>(string);
         py::object line;
         if (positioned) {
-            const py::object& known = layerNames[positions[i].layer];
-            py::object name = known ? known : shortNameShown(texts[i]);
-            line = makeLine(std::move(texts[i]), &positions[i], name, i + 1 == count);
+            const LayerName& entry = layerNames_[stored.position.layer];
+            line = makeLine(std::move(text), &stored.position,
+                            entry.seenIn == decode ? entry.name : shortNameShown(stored.text, stored.length),
+                            i + 1 == count);
         } else {
-            line = makeLine(std::move(texts[i]), nullptr, py::none(), i + 1 == count);
+            line = makeLine(std::move(text), nullptr, py::none(), i + 1 == count);
         }
         PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(i), line.release().ptr());
     }

@@ -5,6 +5,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -55,7 +56,26 @@ private:
     std::vector<uint8_t> buffer_;  // OutputLine records, then the text pool
     std::mutex busy_;              // one call at a time on the session and the buffer
 
-    py::list collectLines() const;
+    // The last request's lines as the buffer holds them, before they become Lines.
+    struct StoredLine {
+        const char* text;
+        size_t length;
+        LinePosition position;
+    };
+    std::vector<StoredLine> stored_;
+
+    // Each layer's short name, kept across decodes so that a frame's lines reuse one
+    // str instead of making one a frame; a decode counts as having seen a layer only
+    // when one of its own lines showed the column (seenIn == the decode's number).
+    struct LayerName {
+        uint64_t seenIn = 0;
+        char column[kShortNameLength] = {};
+        py::object name;
+    };
+    std::array<LayerName, 256> layerNames_;
+    uint64_t decodes_ = 0;
+
+    py::list collectLines();
 };
 
 void bindDecoder(py::module_& module);

@@ -137,10 +137,11 @@ PyObject* lineBytes(PyObject* self, PyObject* frame) {
         FrameBytes bytes(frame);
         // The lead line of a payload group keeps the length of its whole first element
         // even where the frame ends sooner, so the slice stops at the frame's end.
-        const size_t size = bytes.size();
-        const size_t start = std::min<size_t>(static_cast<size_t>(std::max<int>(line->position.offset, 0)), size);
-        const size_t end = std::min<size_t>(start + line->position.length, size);
-        return py::bytes(reinterpret_cast<const char*>(bytes.data() + start), end - start);
+        const long size = static_cast<long>(bytes.size());
+        const long first = line->position.offset;
+        const long start = std::clamp<long>(first, 0, size);
+        const long end = std::clamp<long>(first + line->position.length, start, size);
+        return py::bytes(reinterpret_cast<const char*>(bytes.data() + start), static_cast<size_t>(end - start));
     });
 }
 
