@@ -110,4 +110,10 @@ class build_py_with_location(build_py):
 # Two compilers at a time unless NETSIFT_BUILD_JOBS says otherwise (0: one per core).
 ParallelCompile("NETSIFT_BUILD_JOBS", default=2).install()
 
-setup(ext_modules=[extension], cmdclass={"build_ext": build_ext, "build_py": build_py_with_location})
+setup(
+    packages=["netsift"],
+    package_dir={"": "src"},
+    package_data={"netsift": ["py.typed", "*.pyi"]},
+    ext_modules=[extension],
+    cmdclass={"build_ext": build_ext, "build_py": build_py_with_location},
+)
