@@ -47,6 +47,7 @@ void readCaptureFile(RunState& state, const std::string& name) {
     const int linkType = pcap_datalink(capture);
     const bool decodable = canDecodeLinkType(linkType);
     if (!decodable) reportLinkType(state, shownName, linkType);
+    state.linkType = captureLinkType(linkType);
 
     // Filtering here rather than in libpcap keeps every frame's number its place in the file.
     bpf_program program{};
@@ -71,6 +72,7 @@ void readCaptureFile(RunState& state, const std::string& name) {
         const int result = pcap_next_ex(capture, &header, &data);
         if (result == PCAP_ERROR_BREAK) break;  // the end of the file
         if (result != 1) {
+            finishInput(state);  // the frames before the fault come out before its report
             reportFault(state, kExitBrokenCapture, "%s: frame %" PRIu64 ": cut or corrupt: %s", label, number + 1,
                         pcap_geterr(capture));
             break;
@@ -96,6 +98,7 @@ void readCaptureFile(RunState& state, const std::string& name) {
         frame.originalLength = header->len;
         if (handleFrame(state, frame, data, shownName) == FrameVerdict::kStop) break;
     }
+    finishInput(state);
     if (filtering) pcap_freecode(&program);
     pcap_close(capture);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace siftcap {
 
@@ -38,9 +39,30 @@ void splitFieldLine(DecodedLine& line, bool lastLine) {
 }
 }  // namespace
 
-FrameDecoder makeFrameDecoder(DecodePacketFn decodePacket, const RequestSettings& settings) {
+FrameDecoder::FrameDecoder(FrameDecoder&& other) noexcept { *this = std::move(other); }
+
+FrameDecoder& FrameDecoder::operator=(FrameDecoder&& other) noexcept {
+    if (this != &other) {
+        netsift_close(session);
+        session = std::exchange(other.session, nullptr);
+        request = other.request;
+        buffer = std::move(other.buffer);
+        lines = std::move(other.lines);
+        request.lines = buffer.data();  // a moved vector keeps its storage
+    }
+    return *this;
+}
+
+FrameDecoder::~FrameDecoder() { netsift_close(session); }
+
+FrameDecoder makeFrameDecoder(const std::string& dataDir, const RequestSettings& settings, std::string& error) {
     FrameDecoder decoder;
-    decoder.decodePacket = decodePacket;
+    char errbuf[NETSIFT_ERRBUF_SIZE] = "";
+    decoder.session = netsift_open(dataDir.c_str(), errbuf);
+    if (!decoder.session) {
+        error = errbuf;
+        return decoder;
+    }
     // The layout rule for the largest line limit, so --max-lines never needs a new buffer.
     decoder.buffer.resize(size_t{kMaxLineLimit} * (sizeof(OutputLine) + settings.lineWidth + 1));
     decoder.lines.reserve(kMaxLineLimit);
@@ -58,12 +80,12 @@ FrameDecoder makeFrameDecoder(DecodePacketFn decodePacket, const RequestSettings
     return decoder;
 }
 
-bool decodeFrame(FrameDecoder& decoder, std::span<const uint8_t> frame) {
+bool decodeFrame(FrameDecoder& decoder, std::span<const uint8_t> frame, int linkType) {
     DecodeRequest& request = decoder.request;
     request.frame = frame.data();
     request.frameLength = static_cast<uint16_t>(std::min(frame.size(), kMaxRequestFrame));
     decoder.lines.clear();
-    if (decoder.decodePacket(&request) == NETSIFT_REFUSED) return false;
+    if (netsift_decode_link(decoder.session, &request, linkType) == NETSIFT_REFUSED) return false;
 
     const uint8_t* base = decoder.buffer.data();
     const size_t lineLimit = request.lineLimit & 0xFF;

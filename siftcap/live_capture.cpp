@@ -130,7 +130,8 @@ void captureLive(RunState& state) {
 
     // Refused before the first frame: frames that could not be decoded would never count
     // towards --count, and the capture would never end.
-    if (chooseLinkType(capture) < 0) {
+    const int linkType = chooseLinkType(capture);
+    if (linkType < 0) {
         reportFault(state, kExitLiveFailed, "%s: cannot capture: %s cannot be decoded", interface,
                     describeLinkType(pcap_datalink(capture)).c_str());
         pcap_close(capture);
@@ -141,6 +142,7 @@ void captureLive(RunState& state) {
         return;
     }
 
+    state.linkType = captureLinkType(linkType);
     liveCapture = capture;
     catchInterrupts();
     uint64_t number = 0;

@@ -26,6 +26,8 @@ enum LongOnly : int {
     kOptVersion,
 };
 
+constexpr uint64_t kMaxJobs = 256;
+
 constexpr option kLongOptions[] = {
     {"read", required_argument, nullptr, 'r'},
     {"interface", required_argument, nullptr, 'i'},
@@ -34,6 +36,7 @@ constexpr option kLongOptions[] = {
     {"list-interfaces", no_argument, nullptr, 'D'},
     {"filter", required_argument, nullptr, 'f'},
     {"count", required_argument, nullptr, 'c'},
+    {"jobs", required_argument, nullptr, 'j'},
     {"skip", required_argument, nullptr, kOptSkip},
     {"mode", required_argument, nullptr, 'm'},
     {"detail", required_argument, nullptr, kOptDetail},
@@ -89,7 +92,7 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
     opterr = 0;  // messages are ours
     optind = 1;
     int code;
-    while ((code = getopt_long(argc, argv, ":r:i:pB:Df:c:m:xAVh", kLongOptions, nullptr)) != -1) {
+    while ((code = getopt_long(argc, argv, ":r:i:pB:Df:c:j:m:xAVh", kLongOptions, nullptr)) != -1) {
         const std::string_view value = optarg ? optarg : "";
         switch (code) {
             case 'r': options.inputs.emplace_back(value); break;
@@ -105,6 +108,10 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
             case 'c':
                 if (auto n = parseCount(value, 1, UINT64_MAX)) options.count = *n;
                 else return badValue("--count", value, "a number of 1 or more");
+                break;
+            case 'j':
+                if (auto n = parseCount(value, 1, kMaxJobs)) options.jobs = static_cast<unsigned>(*n);
+                else return badValue("--jobs", value, "a number of threads from 1 to 256");
                 break;
             case kOptSkip:
                 if (auto n = parseCount(value, 0, UINT64_MAX)) options.skip = *n;
@@ -217,6 +224,10 @@ void printUsage(std::FILE* out) {
         "      --json               JSON Lines: one object per frame, nothing else on\n"
         "                           standard output; field lines also carry the field's\n"
         "                           name and value apart (see docs/siftcap.md)\n"
+        "\n"
+        "Threads:\n"
+        "  -j, --jobs N             decode capture files on N threads (default: one per\n"
+        "                           core); the output is the same, in capture order\n"
         "\n"
         "Data files:\n"
         "      --data-dir DIR       read PROTOCOL.PTC and SYSTEM.BIN from DIR only; without\n"

@@ -38,6 +38,7 @@ struct Options {
     RequestSettings request;
     bool json = false;
     std::string dataDir;
+    unsigned jobs = 0;  // decoding threads for capture files; 0: one per core
     bool help = false;
     bool version = false;
 };

@@ -164,21 +164,36 @@ TEST_F(SiftcapTest, TheDefaultWidthCutsNoLineOfTheShippedData) {
     EXPECT_EQ(longest, 59u);
 }
 
-// Without protocol descriptions a decode is one empty line, which has no position.
-TEST_F(SiftcapTest, AnEmptyDecodeIsOneLineWithoutPosition) {
+// A data folder that cannot serve stops the run before the first frame, with the file and
+// its fault named and the data-files exit code: no empty decodes that look like success.
+TEST_F(SiftcapTest, ADataFolderWithMissingOrCorruptFilesIsNamedAndRefused) {
     writeSampleFrames(path("sample.pcap"));
-    std::filesystem::create_directory(path("blank"));
-    writeFile(path("blank/PROTOCOL.PTC"), "");
-    std::filesystem::copy_file(binFolder() + "/SYSTEM.BIN", path("blank/SYSTEM.BIN"));
-    auto result = siftcap({"--json", "--data-dir", path("blank"), path("sample.pcap")});
-    EXPECT_EQ(result.exitCode, 0);
-    const auto objects = jsonLines(result.out);
-    ASSERT_EQ(objects.size(), 2u);
-    for (const auto& object : objects) {
-        const auto& lines = object.at("lines").items;
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].keys(), std::vector<std::string>{"text"});
-        EXPECT_EQ(lines[0].at("text").text, "");
+    const std::string shipped = binFolder();
+    struct Case {
+        const char* folder;
+        const char* emptyFile;   // written empty
+        const char* missingFile; // not copied
+        const char* named;
+        const char* fault;
+    } const cases[] = {
+        {"empty-protocol", "PROTOCOL.PTC", nullptr, "PROTOCOL.PTC", "it is cut short in its header"},
+        {"empty-names", "SYSTEM.BIN", nullptr, "SYSTEM.BIN", "it is cut short in its header"},
+        {"no-names", nullptr, "SYSTEM.BIN", "SYSTEM.BIN", "cannot be opened (No such file or directory)"},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = path(c.folder);
+        std::filesystem::create_directory(folder);
+        for (const char* name : {"PROTOCOL.PTC", "SYSTEM.BIN"}) {
+            if (c.missingFile && std::string(name) == c.missingFile) continue;
+            if (c.emptyFile && std::string(name) == c.emptyFile) writeFile(folder + "/" + name, "");
+            else std::filesystem::copy_file(shipped + "/" + name, folder + "/" + name);
+        }
+        for (const char* jobs : {"1", "2"}) {
+            const auto result = siftcap({"--json", "-j", jobs, "--data-dir", folder, path("sample.pcap")});
+            EXPECT_EQ(result.exitCode, 3) << c.folder;
+            EXPECT_EQ(result.out, "") << c.folder;
+            EXPECT_EQ(result.err, "siftcap: " + folder + "/" + c.named + ": " + c.fault + "\n") << c.folder;
+        }
     }
 }
 
@@ -239,7 +254,7 @@ TEST_F(SiftcapTest, DataFilesAreFoundFromAnyFolderOrNamedPlainly) {
     const auto missing = siftcap({"--data-dir", path("elsewhere"), path("sample.pcap")});
     EXPECT_EQ(missing.exitCode, 3);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err, "siftcap: data files PROTOCOL.PTC and SYSTEM.BIN not found in " + path("elsewhere") + "\n");
+    EXPECT_EQ(missing.err, "siftcap: " + path("elsewhere") + "/PROTOCOL.PTC: cannot be opened (No such file or directory)\n");
 }
 
 // An install made with cmake --install --prefix into a folder of its own: its programs
@@ -291,7 +306,7 @@ TEST_F(SiftcapTest, AnInstalledTreeWorksFromAnotherFolder) {
     // lies by pkg-config too) decodes the sample program's first frame as siftcap does.
     const auto compiled = runClean(
         {"/bin/sh", "-c",
-         "\"$1\" $2 -o host \"$4\" $(\"$3\" --cflags --libs netsift) -Wl,-rpath,\"$(\"$3\" --variable=libdir netsift)\"",
+         "\"$1\" $2 -pthread -o host \"$4\" $(\"$3\" --cflags --libs netsift) -Wl,-rpath,\"$(\"$3\" --variable=libdir netsift)\"",
          "sh", C_COMPILER_PATH, C_COMPILER_FLAGS, PKG_CONFIG_PATH_TO_PROGRAM, INSTALLED_HOST_SOURCE},
         path("elsewhere"));
     ASSERT_EQ(compiled.exitCode, 0) << compiled.out << compiled.err;
@@ -302,6 +317,23 @@ TEST_F(SiftcapTest, AnInstalledTreeWorksFromAnotherFolder) {
     std::string expected;
     for (const auto& line : texts(frames[0])) expected += line + "\n";
     EXPECT_EQ(host.out, expected);
+
+    // Two sessions on two data folders, one whose stations table names the mail host
+    // otherwise (built from the sources by the installed compiler), on two threads.
+    const std::string sources = path("sources");
+    std::filesystem::copy(NETSIFT_SOURCE_DATA_DIR, sources, std::filesystem::copy_options::recursive);
+    const std::string stations = sources + "/names/00-stations.txt";
+    std::string table = readFile(stations);
+    ASSERT_NE(table.find(" mailhost "), std::string::npos);
+    table.replace(table.find(" mailhost "), 10, " relayhost ");
+    writeFile(stations, table);
+    const auto rebuilt = runClean({prefix + "/bin/netsift-data", "build", sources, path("renamed")}, path("elsewhere"));
+    ASSERT_EQ(rebuilt.exitCode, 0) << rebuilt.err;
+    const auto both = runClean({path("elsewhere/host"), dataFolder, path("renamed")}, path("elsewhere"));
+    EXPECT_EQ(both.exitCode, 0) << both.err;
+    EXPECT_EQ(both.out,
+              "MAC   Destination    08.00.20.09.4E.D2 (mailhost)\n"
+              "MAC   Destination    08.00.20.09.4E.D2 (relayhost)\n");
 }
 
 }  // namespace

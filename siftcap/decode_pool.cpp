@@ -1,0 +1,142 @@
+#include "siftcap/decode_pool.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+
+namespace siftcap {
+
+bool renderFrame(FrameDecoder& decoder, const FrameInfo& frame, std::span<const uint8_t> data, int linkType,
+                 std::string_view input, const FramePlacement& placement, std::FILE* out) {
+    std::span<const DecodedLine> lines;
+    if (frame.capturedLength > 0) {
+        if (!decodeFrame(decoder, data, linkType)) return false;
+        lines = decoder.lines;
+    }
+    if (placement.json) {
+        writeJsonFrame(out, frame, lines);
+    } else {
+        if (placement.nameInput) writeTextInputName(out, input, placement.firstOutput);
+        writeTextFrame(out, frame, lines, placement.startsBlock);
+    }
+    return true;
+}
+
+void Batch::add(const FrameInfo& frame, const uint8_t* data, std::size_t count, int linkType,
+                const FramePlacement& placement) {
+    jobs.push_back({frame, frameBytes.size(), count, linkType, placement});
+    frameBytes.insert(frameBytes.end(), data, data + count);
+}
+
+void Batch::clear() {
+    input = {};
+    jobs.clear();
+    frameBytes.clear();
+    output.clear();
+    ends.clear();
+    refused = SIZE_MAX;
+    done = false;
+}
+
+namespace {
+// The frame writers write to a stream; this one appends to the batch's output, which keeps
+// its capacity from batch to batch.
+ssize_t appendToOutput(void* cookie, const char* data, std::size_t size) {
+    static_cast<std::string*>(cookie)->append(data, size);
+    return static_cast<ssize_t>(size);
+}
+
+void runBatch(FrameDecoder& decoder, Batch& batch) {
+    cookie_io_functions_t calls{};
+    calls.write = appendToOutput;
+    std::FILE* stream = fopencookie(&batch.output, "w", calls);
+    if (!stream) {
+        batch.refused = 0;
+        return;
+    }
+    for (std::size_t i = 0; i < batch.jobs.size(); ++i) {
+        const FrameJob& job = batch.jobs[i];
+        const std::span<const uint8_t> bytes(batch.frameBytes.data() + job.bytesAt, job.byteCount);
+        if (!renderFrame(decoder, job.frame, bytes, job.linkType, batch.input, job.placement, stream)) {
+            batch.refused = i;
+            break;
+        }
+        std::fflush(stream);
+        batch.ends.push_back(batch.output.size());
+    }
+    std::fclose(stream);
+}
+}  // namespace
+
+std::unique_ptr<Batch> DecodePool::fresh() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (spare_.empty()) return std::make_unique<Batch>();
+    std::unique_ptr<Batch> batch = std::move(spare_.back());
+    spare_.pop_back();
+    return batch;
+}
+
+void DecodePool::giveBack(std::unique_ptr<Batch> batch) {
+    batch->clear();
+    std::lock_guard<std::mutex> hold(lock_);
+    spare_.push_back(std::move(batch));
+}
+
+DecodePool::DecodePool(std::vector<FrameDecoder> decoders) : decoders_(std::move(decoders)) {
+    for (auto& decoder : decoders_) threads_.emplace_back([this, &decoder] { work(decoder); });
+}
+
+DecodePool::~DecodePool() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        closing_ = true;
+        waiting_.clear();  // a run that stops early does not decode what it will not show
+    }
+    workReady_.notify_all();
+    for (auto& thread : threads_) thread.join();
+}
+
+void DecodePool::work(FrameDecoder& decoder) {
+    for (;;) {
+        Batch* batch = nullptr;
+        {
+            std::unique_lock<std::mutex> hold(lock_);
+            workReady_.wait(hold, [this] { return closing_ || !waiting_.empty(); });
+            if (waiting_.empty()) return;  // closing, and nothing left to do
+            batch = waiting_.front();
+            waiting_.pop_front();
+        }
+        runBatch(decoder, *batch);
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            batch->done = true;
+        }
+        batchDone_.notify_all();
+    }
+}
+
+void DecodePool::submit(std::unique_ptr<Batch> batch) {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        waiting_.push_back(batch.get());
+        inOrder_.push_back(std::move(batch));
+    }
+    workReady_.notify_one();
+}
+
+std::size_t DecodePool::out() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return inOrder_.size();
+}
+
+std::unique_ptr<Batch> DecodePool::takeOldest(bool wait) {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (inOrder_.empty()) return nullptr;
+    if (wait) batchDone_.wait(hold, [this] { return inOrder_.front()->done; });
+    if (!inOrder_.front()->done) return nullptr;
+    std::unique_ptr<Batch> oldest = std::move(inOrder_.front());
+    inOrder_.pop_front();
+    return oldest;
+}
+
+}  // namespace siftcap
