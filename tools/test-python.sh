@@ -10,9 +10,9 @@ cd "$(dirname "$0")/.."
 python=${PYTHON:-/usr/bin/python3}
 venv=build/python/venv
 
-echo "=== python: build the native library, data files and siftcap"
+echo "=== python: build the native library, its data files and siftcap"
 cmake --preset native >/dev/null
-cmake --build --preset native -j2 --target netsift netsift_data_files siftcap siftshow
+cmake --build --preset native -j2 --target netsift netsift_data_files siftcap
 
 if [ ! -x "$venv/bin/python" ]; then
   "$python" -m venv --system-site-packages "$venv"
