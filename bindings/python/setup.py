@@ -18,7 +18,6 @@ from pathlib import Path
 
 from pybind11.setup_helpers import ParallelCompile, Pybind11Extension, build_ext
 from setuptools import setup
-from setuptools.command.build_py import build_py
 
 HERE = Path(__file__).resolve().parent
 REPOSITORY = HERE.parent.parent
@@ -37,16 +36,6 @@ def build_native_library():
     for command in (["cmake", "--preset", "native"],
                     ["cmake", "--build", "--preset", "native", "-j2", "--target", "netsift", "netsift_data_files"]):
         subprocess.run(command, cwd=REPOSITORY, check=True, stdout=subprocess.DEVNULL)
-
-
-def data_folder(library):
-    """Where the library built or installed in library keeps its data files, or None."""
-    if (library / "PROTOCOL.PTC").exists():
-        return library  # the build tree: programs, library and data files in one folder
-    prefix = pkg_config("--variable=prefix", "netsift")
-    if prefix and (Path(prefix[0]) / "share" / "netsift" / "PROTOCOL.PTC").exists():
-        return Path(prefix[0]) / "share" / "netsift"
-    return None
 
 
 def netsift_location():
@@ -93,20 +82,6 @@ extension = Pybind11Extension(
     cxx_std=20,
 )
 
-class build_py_with_location(build_py):
-    """Writes netsift/_location.py, which tells the package where the library's data
-    files are before it loads the library (see netsift/__init__.py)."""
-
-    def run(self):
-        super().run()
-        folder = data_folder(library_dir)
-        target = Path(self.build_lib) / "netsift" / "_location.py"
-        target.write_text(
-            '"""Written by setup.py: where the library found at build time keeps its data files."""\n'
-            f"DATA_DIR = {str(folder) if folder else None!r}\n"
-        )
-
-
 # Two compilers at a time unless NETSIFT_BUILD_JOBS says otherwise (0: one per core).
 ParallelCompile("NETSIFT_BUILD_JOBS", default=2).install()
 
@@ -115,5 +90,5 @@ setup(
     package_dir={"": "src"},
     package_data={"netsift": ["py.typed", "*.pyi"]},
     ext_modules=[extension],
-    cmdclass={"build_ext": build_ext, "build_py": build_py_with_location},
+    cmdclass={"build_ext": build_ext},
 )
