@@ -6,6 +6,7 @@
 
 #include "core/decode_state.h"
 #include "core/text_format.h"
+#include "format/extended_renderers.h"
 #include "format/field_call.h"
 #include "protocol/protocol_file.h"
 
@@ -44,6 +45,7 @@ bool kindHasRendering(uint8_t kind) {
         case kKindField: case kKindPayload: case kKindHighNibble: case kKindHeaderLength:
         case kKindFragmentOffset: case kKindDataOffset: case kKindStatusZeroOk:
         case kKindStatusNonzeroOk: case kKindFlagNames: case kKindBits5to2: case kKindTenBit:
+        case kKindFragmentBytes: case kKindBitField:
             return true;
         default:
             return false;
@@ -74,6 +76,8 @@ void renderByRecordKind(FieldCall& call) {
             break;
         case kKindBits5to2: appendUnsigned(text, (first & 0x3C) >> 2); break;
         case kKindTenBit: appendUnsigned(text, (first & 0x03) * 256 + second); break;
+        case kKindFragmentBytes: renderFragmentBytes(call); break;
+        case kKindBitField: renderBitField(call); break;
         default: renderByDisplayType(call); break;  // kinds 0 and 254
     }
 }

@@ -8,6 +8,7 @@
 #include "core/decode_state.h"
 #include "platform/message_box.h"
 #include "protocol/field_record.h"
+#include "protocol/parse_graph.h"
 
 namespace netsift {
 
@@ -134,6 +135,7 @@ void forgetDescriptions() {
     layerShortNames = {};
     layerTitles = {};
     TemplateTable = nullptr;
+    forgetParseGraph();
 }
 
 }  // namespace
@@ -154,6 +156,9 @@ uint16_t loadProtocolFile() {
     }
     DescriptionLoad load{file};
     const bool loaded = load.loadAll();
+    // The graph section, when the file has one, follows the templates; the fixed
+    // descriptions stand without it.
+    if (loaded) loadParseGraph(file, DescriptionBuffer + load.position, kDescriptionBufferSize - load.position);
     std::fclose(file);
     if (!loaded) {
         forgetDescriptions();

@@ -14,7 +14,7 @@ namespace netsift::testing {
 namespace {
 
 const data::SourceFile kTables[] = {
-    {"tcp-ports.txt", "table 4 tcp-ports\n0050 http\n"},
+    {"tcp-ports.txt", "table 4 tcp-ports keys=decimal\n80 http\n"},
     {"options.txt", "table 9 llc-saps\nAA SNAP\n"},
 };
 
