@@ -163,6 +163,7 @@ GraphResult runParseGraph(uint8_t point, uint32_t key, int position, int bound, 
                 // A list never takes the position back: an element that ran past the
                 // end its header gave ends the walk.
                 if (position > bound) break;
+                position = bound;
                 if (depth > 0) bound = bounds[--depth];
                 current = u16At(state + kStateListEnd);
                 continue;
