@@ -11,7 +11,7 @@ from scapy.all import (ARP, DNS, DNSQR, Dot1AD, Dot1Q, Ether, ICMPv6DestUnreach,
                        ICMPv6MLReport, ICMPv6MLReport2, ICMPv6MLDMultAddrRec, ICMPv6ND_NS,
                        ICMPv6ND_RA, ICMPv6NDOptMTU, ICMPv6NDOptPrefixInfo, ICMPv6NDOptRDNSS,
                        ICMPv6NDOptSrcLLAddr, ICMPv6PacketTooBig, IP, IPOption_NOP, IPOption_RR,
-                       IPOption_Router_Alert, IPOption_EOL, IPv6, IPv6ExtHdrDestOpt, IPv6ExtHdrFragment,
+                       IPOption, IPOption_Router_Alert, IPOption_EOL, IPv6, IPv6ExtHdrDestOpt, IPv6ExtHdrFragment,
                        IPv6ExtHdrHopByHop, IPv6ExtHdrRouting, IPv6ExtHdrSegmentRouting, PadN,
                        RouterAlert, TCP, UDP, Raw, wrpcap)
 
@@ -104,6 +104,25 @@ FRAMES = [
                 options=[IPOption_NOP(), IPOption_RR(pointer=4, routers=["192.9.200.25"]),
                          IPOption_Router_Alert(), IPOption_EOL()])
      / UDP(sport=1031, dport=9) / Raw(b"\x30\x00")),
+    ("ipv4-record-route-short",
+     "IPv4 whose first option is a Record Route of length 7 (one address), then a "
+     "No-Operation and a Router Alert: the route entries stop at the option's length.",
+     eth() / IP(src="192.9.200.25", dst="192.9.200.26", id=0x0206,
+                options=[IPOption_RR(pointer=8, routers=["192.9.200.25"]), IPOption_NOP(), IPOption_Router_Alert()])
+     / UDP(sport=1032, dport=9) / Raw(b"\x01\x02")),
+    ("ipv4-timestamp-short",
+     "IPv4 whose first option is a Timestamp of length 20 (flag 1, two address and stamp "
+     "pairs), then a No-Operation, a Router Alert and an End of List.",
+     eth() / IP(src="192.9.200.25", dst="192.9.200.26", id=0x0207,
+                options=[IPOption(b"\x44\x14\x15\x01\xc0\x09\xc8\x19\x00\x00\x01\x00\xc0\x09\xc8\x1a\x00\x00\x02\x00"),
+                         IPOption_NOP(), IPOption_Router_Alert(), IPOption_EOL()])
+     / UDP(sport=1033, dport=9) / Raw(b"\x01\x02")),
+    ("tcp-bad-option-length",
+     "IPv4 TCP whose options are a Maximum Segment Size and then a Timestamps kind with "
+     "length 1: the walk ends there and the rest is shown as bytes; 4 bytes of data follow.",
+     eth() / IP(src="192.9.200.25", dst="192.9.200.26", id=0x0208)
+     / TCP(sport=40002, dport=25, seq=7, ack=8, flags="A", dataofs=8, window=1024)
+     / Raw(b"\x02\x04\x05\xb4\x08\x01\x00\x00\x00\x00\x00\x00" + b"QUIT")),
     ("ipv4-router-alert-igmp",
      "IPv4 with a first option Router Alert and IGMP behind it, which no rule names: its "
      "bytes are shown as data.",
