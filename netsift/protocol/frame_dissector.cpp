@@ -422,7 +422,9 @@ void networkStage(Dissection& s) {
     case kEtherTypeArp: append(s, kArp); break;
     case kEtherTypeRarp: append(s, kRarp); break;
     default:
-        if (s.extended) dispatch(s, s.sapPair ? graph::kEntryLlcSap : graph::kEntryEthertype, s.type, 14);
+        // Behind a VLAN tag, a type that no one describes still shows its bytes.
+        if (s.extended && !dispatch(s, s.sapPair ? graph::kEntryLlcSap : graph::kEntryEthertype, s.type, 14))
+            appendDataAt(s, 14);
         break;
     }
 }
