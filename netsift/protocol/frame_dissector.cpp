@@ -269,6 +269,14 @@ void dispatchPorts(Dissection& s, uint8_t point, int headerAt, int dataAt) {
     if (!dispatch(s, point, s.view16(headerAt + 2), dataAt)) dispatch(s, point, s.view16(headerAt), dataAt);
 }
 
+// The body of a sound first option that the fixed template shows only the head of
+// (its type, length and first bytes): the graph goes on inside the option.
+void firstOptionBody(Dissection& s, uint8_t point, int first, int end) {
+    const uint8_t kind = s.view(first);
+    const int length = s.view(first + 1);
+    if (kind > 1 && length >= 2 && first + length <= end) runGraph(s, point, kind, first, first + length);
+}
+
 // The options behind the first one, up to end. The key tells the graph how the first one
 // ended: 0 sound, 1 with a length that cannot be (the rest is bytes), 2 an End of List
 // (the rest is padding).
@@ -340,6 +348,7 @@ void tcpStage(Dissection& s) {
         if (s.extended) mendFirstOption(appended, 4, 2, -1, s.view(54 + at), s.view(55 + at), false);
         if (s.view(54 + at) == 2) append(s, kTcpMaxSegmentSize, at);
         if (s.extended) {
+            firstOptionBody(s, graph::kEntryTcpFirstOption, 54 + at, headerEnd);
             walkOptions(s, graph::kEntryTcpOptions, 54 + at, headerEnd);
             appendDataAt(s, headerEnd);
         }
@@ -388,7 +397,10 @@ void ipv4Stage(Dissection& s) {
         default: break;
         }
         s.ipOptionsLength = optionsLength;
-        if (s.extended) walkOptions(s, graph::kEntryIpv4Options, 34, 34 + optionsLength);
+        if (s.extended) {
+            firstOptionBody(s, graph::kEntryIpv4FirstOption, 34, 34 + optionsLength);
+            walkOptions(s, graph::kEntryIpv4Options, 34, 34 + optionsLength);
+        }
     }
 
     // A fragment other than the first carries no transport header, only data.

@@ -44,8 +44,10 @@ enum EntryPoint : uint8_t {
     kEntryIpv4Options = 7,  // the IPv4 options after the first (key 0)
     kEntryTcpOptions = 8,   // the TCP options after the first (key 0; key 1: the first one's length is bad)
     kEntryIpv4Stamps = 9,   // the entries of a first Timestamp option, keyed by its flag
+    kEntryIpv4FirstOption = 10,  // what follows the fixed lines of a first IPv4 option, keyed by its type
+    kEntryTcpFirstOption = 11,   // the same for a first TCP option, keyed by its kind
 };
-inline constexpr uint8_t kLastEntryPoint = 9;
+inline constexpr uint8_t kLastEntryPoint = 11;
 
 // What a state hands back to the fixed rules.
 enum Handoff : uint8_t {

@@ -39,6 +39,13 @@ FRAMES = [
      / TCP(sport=40000, dport=80, seq=1000, ack=2000, flags="PA", window=502,
            options=[("NOP", None), ("NOP", None), ("Timestamp", (123456, 654321))])
      / Raw(b"GET / HTTP/1.0\r\n\r\n")),
+    ("tcp-first-timestamps",
+     "IPv4 TCP acknowledgement whose first option is Timestamps, then a SACK option of two "
+     "blocks and a Fast Open cookie.",
+     eth() / IP(src="192.9.200.26", dst="192.9.200.25", id=0x0209)
+     / TCP(sport=80, dport=40000, seq=2000, ack=1018, flags="A", window=509,
+           options=[("Timestamp", (654400, 123456)), ("SAck", (5000, 6000, 7000, 8000)),
+                    ("TFO", b"\x01\x02\x03\x04")])),
     ("ipv6-tcp-syn",
      "IPv6 TCP SYN with ECN setup (CWR, ECE) and the options of a Linux SYN: MSS, SACK "
      "permitted, Timestamps, No-Operation, Window Scale.",

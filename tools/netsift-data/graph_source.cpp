@@ -23,7 +23,8 @@ constexpr PointName kPoints[] = {
     {"ip-protocol", kEntryIpProtocol, true},   {"icmp-type", kEntryIcmpType, true},
     {"tcp-port", kEntryTcpPort, true},         {"udp-port", kEntryUdpPort, true},
     {"ipv4-options", kEntryIpv4Options, false}, {"tcp-options", kEntryTcpOptions, false},
-    {"ipv4-stamps", kEntryIpv4Stamps, true},
+    {"ipv4-stamps", kEntryIpv4Stamps, true},    {"ipv4-first-option", kEntryIpv4FirstOption, true},
+    {"tcp-first-option", kEntryTcpFirstOption, true},
 };
 
 const PointName* pointNamed(std::string_view name) {
@@ -256,7 +257,8 @@ struct GraphParse {
         if (t.size() == 4) {
             const uint64_t limit = point->point == kEntryIpProtocol || point->point == kEntryIcmpType ||
                                            point->point == kEntryIpv4Options || point->point == kEntryTcpOptions ||
-                                           point->point == kEntryIpv4Stamps
+                                           point->point == kEntryIpv4Stamps || point->point == kEntryIpv4FirstOption ||
+                                           point->point == kEntryTcpFirstOption
                                        ? 255
                                        : 65535;
             const auto value = keyValue(at, t[2].text, limit);
