@@ -98,20 +98,15 @@ std::string exprText(const GraphExpr& e) {
     return text;
 }
 
-struct PendingRef {
-    const GraphLine* where;
-    std::string name;
-    uint16_t* slot;  // patched once every state is known
-};
-
 struct GraphParse {
     const std::array<bool, kTemplateCount>& defined;
     Diagnostics& errors;
     GraphSection result;
     std::map<std::string, uint16_t, std::less<>> stateByName;
     std::map<std::string, std::string> stateDefinedAt;
-    std::vector<std::pair<const GraphLine*, std::string>> pendingEdges;  // resolved later, by index
-    std::vector<std::tuple<const GraphLine*, uint16_t, std::string, int>> refs;  // line, state, target, which
+    // State names are resolved once every state is known: next=, list=, bad= (which 0-2),
+    // entry and on lines.
+    std::vector<std::tuple<const GraphLine*, uint16_t, std::string, int>> refs;
     std::vector<std::tuple<const GraphLine*, std::size_t, std::string>> entryRefs;
     std::vector<std::tuple<const GraphLine*, uint16_t, uint32_t, std::string>> edgeRefs;
     std::set<std::tuple<uint8_t, uint32_t>> entryKeys;
@@ -149,7 +144,6 @@ struct GraphParse {
         stateByName.emplace(t[1].text, number);
         GraphState state;
         state.name = t[1].text;
-        const std::size_t errorsBefore = errors.size();
         std::set<std::string> seen;
         for (std::size_t i = 2; i < t.size(); ++i) {
             const std::string& option = t[i].text;
@@ -223,7 +217,6 @@ struct GraphParse {
         if (state.need != 0 && !(state.flags & kFlagList)) reject(at, "state " + quote(state.name) + ": need= is for list states");
         if ((state.flags & kFlagSelectSaved) && (state.flags & kFlagSave))
             reject(at, "state " + quote(state.name) + ": a saved selector is saved already");
-        (void)errorsBefore;
         result.states.push_back(std::move(state));
     }
 
@@ -292,7 +285,8 @@ struct GraphParse {
             const auto number = resolve(*at, target, true);
             if (!number) continue;
             auto& edges = result.states[state].edges;
-            if (std::any_of(edges.begin(), edges.end(), [&](const auto& e) { return e.first == value; })) {
+            const uint32_t selector = value;
+            if (std::any_of(edges.begin(), edges.end(), [&](const auto& e) { return e.first == selector; })) {
                 reject(*at, "state " + quote(result.states[state].name) + " has value " + std::to_string(value) + " twice");
                 continue;
             }
@@ -344,7 +338,7 @@ std::optional<long> parseKeyNumber(std::string_view text) {
 
 GraphSection parseGraphLines(const std::vector<GraphLine>& lines, const std::array<bool, kTemplateCount>& definedTemplates,
                              Diagnostics& errors) {
-    GraphParse parse{definedTemplates, errors, {}, {}, {}, {}, {}, {}, {}, {}};
+    GraphParse parse{definedTemplates, errors, {}, {}, {}, {}, {}, {}, {}};
     if (lines.empty()) return {};
     parse.result.present = true;
     // States first, so on, next= and entry lines may name a state of any file.
