@@ -67,6 +67,10 @@ FRAMES = [
      / IPv6ExtHdrSegmentRouting(addresses=["2001:db8::a", "2001:db8::b"], segleft=1)
      / IPv6ExtHdrRouting(addresses=["2001:db8::c"], segleft=1)
      / UDP(sport=1234, dport=9) / Raw(b"\x00\x01")),
+    ("ipv6-in-ipv4",
+     "IPv6 carried in IPv4 (protocol 41), an ICMPv6 echo request inside.",
+     eth() / IP(src="192.9.200.25", dst="192.9.200.26", id=0x020A)
+     / IPv6(src="2001:db8::25", dst="2001:db8::26") / ICMPv6EchoRequest(id=1, seq=2, data=b"6in4")),
     ("icmpv6-echo",
      "ICMPv6 echo request with 8 bytes of data.",
      eth() / IPv6(src="2001:db8::25", dst="2001:db8::26") / ICMPv6EchoRequest(id=0x0300, seq=7, data=b"abcdefgh")),
