@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -174,13 +175,23 @@ struct GraphParse {
                 std::optional<long> shift = 0;
                 if (shiftAt != std::string_view::npos) shift = parseNumber(text.substr(shiftAt + 2)), text = text.substr(0, shiftAt);
                 const std::size_t maskAt = text.find('&');
-                std::optional<long> mask = 0xFFFFFFFFL;
-                if (maskAt != std::string_view::npos) mask = parseNumber(text.substr(maskAt + 1)), text = text.substr(0, maskAt);
+                // A mask is at most 32 bits; read as such even where long has 32 bits.
+                std::optional<long long> mask = 0xFFFFFFFFLL;
+                if (maskAt != std::string_view::npos) {
+                    mask = std::nullopt;
+                    std::string_view maskText = text.substr(maskAt + 1);
+                    unsigned long long value = 0;
+                    const bool hex = maskText.starts_with("0x") || maskText.starts_with("0X");
+                    if (hex) maskText.remove_prefix(2);
+                    const auto [end, problem] = std::from_chars(maskText.data(), maskText.data() + maskText.size(), value, hex ? 16 : 10);
+                    if (problem == std::errc{} && end == maskText.data() + maskText.size() && !maskText.empty()) mask = static_cast<long long>(value);
+                    text = text.substr(0, maskAt);
+                }
                 const std::size_t colon = text.find(':');
                 const auto where = colon == std::string_view::npos ? std::nullopt : parseNumber(text.substr(0, colon));
                 const auto width = colon == std::string_view::npos ? std::nullopt : parseNumber(text.substr(colon + 1));
                 if (!where || *where < -128 || *where > 127 || !width || (*width != 1 && *width != 2 && *width != 4) ||
-                    !mask || *mask < 0 || *mask > 0xFFFFFFFFL || !shift || *shift < 0 || *shift > 31)
+                    !mask || *mask < 0 || *mask > 0xFFFFFFFFLL || !shift || *shift < 0 || *shift > 31)
                     fail("select=" + value + " is not AT:WIDTH[&MASK][>>SHIFT] (WIDTH 1, 2 or 4; SHIFT 0-31) or saved");
                 else {
                     state.selectAt = static_cast<int8_t>(*where);

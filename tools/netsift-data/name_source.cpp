@@ -149,7 +149,7 @@ std::vector<NameTableSource> parseNameSources(const std::vector<SourceFile>& sou
                 std::string bytes;
                 for (std::size_t i = 0; i < keyToken.size(); i += 2) bytes += (i ? " " : "") + keyToken.substr(i, 2);
                 reject("key '" + keyToken + "' of a table of numbers reads as the number " +
-                       std::to_string(std::stol(keyToken)) + " and as the hex bytes " + bytes +
+                       std::to_string(std::stoull(keyToken)) + " and as the hex bytes " + bytes +
                        ": add keys=decimal to the table line and write numbers, or write 0x" + keyToken);
                 continue;
             }
