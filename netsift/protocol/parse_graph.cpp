@@ -82,14 +82,14 @@ uint32_t readValue(const GraphWalk& walk, int position, uint8_t width) {
 }
 
 // The value of an expression at position; fromFrame tells whether it read the frame.
-long evaluate(const Expr& e, const GraphWalk& walk, int position, int bound, bool& fromFrame) {
+int64_t evaluate(const Expr& e, const GraphWalk& walk, int position, int bound, bool& fromFrame) {
     fromFrame = false;
     switch (e.width) {
     case kExprConstant: return e.add;
     case kExprRest: return bound - position;
     case 1: case 2: case 4:
         fromFrame = true;
-        return static_cast<long>(readValue(walk, position + e.at, e.width)) * e.scale + e.add;
+        return static_cast<int64_t>(readValue(walk, position + e.at, e.width)) * e.scale + e.add;
     default: return 0;
     }
 }
@@ -182,11 +182,11 @@ GraphResult runParseGraph(uint8_t point, uint32_t key, int position, int bound, 
         // The advance and a new bound are checked before anything is shown: a length
         // read from the frame that would not move forward (or is below the state's
         // minimum), or that would pass the bound, is not this state's to describe.
-        const long minimum = std::max<long>(1, state[kStateMinimum]);
+        const int64_t minimum = std::max<int64_t>(1, state[kStateMinimum]);
         const Expr advance = exprAt(state + kStateAdvance);
         const Expr enter = exprAt(state + kStateEnter);
         bool fromFrame = false;
-        long step = 0, inner = 0;
+        int64_t step = 0, inner = 0;
         bool bad = false;
         if (advance.width != kExprAbsent) {
             step = evaluate(advance, walk, position, bound, fromFrame);
@@ -207,15 +207,15 @@ GraphResult runParseGraph(uint8_t point, uint32_t key, int position, int bound, 
             const Expr length = exprAt(state + kStateLength);
             if (appended != 0 && length.width != kExprAbsent) {
                 bool ignored;
-                const long value = evaluate(length, walk, position, bound, ignored);
-                appender.setLastLength(appender.context, static_cast<uint8_t>(std::clamp<long>(value, 0, 255)));
+                const int64_t value = evaluate(length, walk, position, bound, ignored);
+                appender.setLastLength(appender.context, static_cast<uint8_t>(std::clamp<int64_t>(value, 0, 255)));
             }
         }
 
         const Expr decodable = exprAt(state + kStateDecodable);
         if (decodable.width != kExprAbsent) {
             bool ignored;
-            const long end = position + evaluate(decodable, walk, position, bound, ignored);
+            const int64_t end = position + evaluate(decodable, walk, position, bound, ignored);
             if (end >= position && end < walk.decodableEnd) {
                 walk.decodableEnd = static_cast<int>(end);
                 bound = std::min<int>(bound, walk.decodableEnd);
@@ -226,7 +226,7 @@ GraphResult runParseGraph(uint8_t point, uint32_t key, int position, int bound, 
         if (enter.width != kExprAbsent) {
             if (depth == kMaxDepth) break;
             bounds[depth++] = bound;
-            bound = static_cast<int>(std::clamp<long>(position + inner, position, bound));
+            bound = static_cast<int>(std::clamp<int64_t>(position + inner, position, bound));
         }
 
         position += static_cast<int>(step);
