@@ -199,7 +199,6 @@ void linkStage(Dissection& s) {
     }
 }
 
-
 // Where the fixed rules end, the graph goes on (only while its section is loaded).
 void networkStage(Dissection& s);
 void transportStage(Dissection& s, uint8_t protocol);

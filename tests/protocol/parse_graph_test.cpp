@@ -170,6 +170,23 @@ TEST_F(ParseGraphTest, AWalkMovesByLengthsAndEndsWhereALengthWouldNotMoveOn) {
     EXPECT_EQ(lines[3].frameOffset, 19);
 }
 
+TEST_F(ParseGraphTest, ASapPairIsAnEntryOfItsOwnApartFromEtherTypes) {
+    const std::string graph =
+        "entry llc-sap 0x4242 item\n"
+        "state item template=300\n";
+    load(compileFixture({{"p.txt", std::string(kItemSources) + graph}}).protocolFile);
+    // IEEE 802.3 with an LLC header of SAPs 42 (U format): the item follows it at 17.
+    auto lines = decode({0x01, 0x80, 0xC2, 0, 0, 0, 0x08, 0x00, 0x20, 0x07, 0x0D, 0x63, 0x00, 0x07,
+                         0x42, 0x42, 0x03, 0x07, 0x00, 0x00, 0x00});
+    const auto item = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.text.starts_with("ITEM"); });
+    ASSERT_NE(item, lines.end());
+    EXPECT_EQ(item->text, "ITEM  Item           7");
+    EXPECT_EQ(item->frameOffset, 17);
+    // The same value as an EtherType is not the SAP pair's.
+    lines = decode(etherFrame(0x4242, {7, 0, 0}));
+    for (const auto& line : lines) EXPECT_FALSE(line.text.starts_with("ITEM")) << line.text;
+}
+
 TEST_F(ParseGraphTest, AWalkThatNeverMovesStopsAfterItsVisits) {
     const std::string graph =
         "entry ethertype 0x88B5 spin\n"
