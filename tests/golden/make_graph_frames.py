@@ -10,7 +10,8 @@ import sys
 from scapy.all import (ARP, DNS, DNSQR, Dot1AD, Dot1Q, Ether, ICMPv6DestUnreach, ICMPv6EchoRequest,
                        ICMPv6MLReport, ICMPv6MLReport2, ICMPv6MLDMultAddrRec, ICMPv6ND_NS,
                        ICMPv6ND_RA, ICMPv6NDOptMTU, ICMPv6NDOptPrefixInfo, ICMPv6NDOptRDNSS,
-                       ICMPv6NDOptSrcLLAddr, ICMPv6PacketTooBig, IP, IPOption_NOP, IPOption_RR,
+                       ICMPv6NDOptSrcLLAddr, ICMPv6PacketTooBig, ICMPv6ND_NA, ICMPv6ND_Redirect,
+                       ICMPv6NDOptDstLLAddr, ICMPv6NDOptRedirectedHdr, IP, IPOption_NOP, IPOption_RR,
                        IPOption, IPOption_Router_Alert, IPOption_EOL, IPv6, IPv6ExtHdrDestOpt, IPv6ExtHdrFragment,
                        IPv6ExtHdrHopByHop, IPv6ExtHdrRouting, IPv6ExtHdrSegmentRouting, PadN,
                        RouterAlert, TCP, UDP, Raw, wrpcap)
@@ -79,6 +80,16 @@ FRAMES = [
      Ether(dst="33:33:ff:00:00:26", src=MAC_A)
      / IPv6(src="fe80::a00:20ff:fe07:d63", dst="ff02::1:ff00:26", hlim=255)
      / ICMPv6ND_NS(tgt="2001:db8::26") / ICMPv6NDOptSrcLLAddr(lladdr=MAC_A)),
+    ("icmpv6-neighbor-advertisement",
+     "Solicited neighbor advertisement (router, override) with the target link-layer address.",
+     Ether(dst=MAC_A, src=MAC_R) / IPv6(src="2001:db8::26", dst="fe80::a00:20ff:fe07:d63", hlim=255)
+     / ICMPv6ND_NA(R=1, S=1, O=1, tgt="2001:db8::26") / ICMPv6NDOptDstLLAddr(lladdr=MAC_R)),
+    ("icmpv6-redirect",
+     "Redirect to a better first hop, with its link-layer address and the start of the "
+     "redirected packet.",
+     Ether(dst=MAC_A, src=MAC_R) / IPv6(src="fe80::200:cff:fe12:3456", dst="fe80::a00:20ff:fe07:d63", hlim=255)
+     / ICMPv6ND_Redirect(tgt="fe80::1", dst="2001:db8:5::1") / ICMPv6NDOptDstLLAddr(lladdr="00:a0:c9:0a:0b:0c")
+     / ICMPv6NDOptRedirectedHdr(pkt=bytes(IPv6(src="2001:db8::25", dst="2001:db8:5::1") / UDP(sport=1, dport=9)))),
     ("icmpv6-router-advertisement",
      "Router advertisement (managed, preference high) with source link-layer address, MTU, "
      "prefix information and recursive DNS server options.",
