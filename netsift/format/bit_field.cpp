@@ -20,7 +20,16 @@ void renderBitField(FieldCall& call) {
     unsigned count = record.bitRange & 0x0F;
     if (count == 0 || first + count > total) count = first < total ? total - first : 0;
     const uint32_t value = count == 0 ? 0 : (word >> (total - first - count)) & (count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1);
-    appendUnsigned(call.text, value);
+    if ((record.displayType & kDisplayTypeBits) == kDisplayHex) {
+        // "0x" and the value's hex digits, as a traffic class or flow label is written.
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        call.text.append("0x");
+        int shift = 28;
+        while (shift > 0 && (value >> shift) == 0) shift -= 4;
+        for (; shift >= 0; shift -= 4) call.text.push(kDigits[(value >> shift) & 0x0F]);
+    } else {
+        appendUnsigned(call.text, value);
+    }
 
     if (!(record.displayType & kDisplayNamed) || record.nameTableNo >= kFirstFixedText) return;
     const uint8_t key[2] = {static_cast<uint8_t>(count <= 8 ? value : value >> 8), static_cast<uint8_t>(value)};

@@ -14,7 +14,7 @@ void renderIpv6Address(LineText& text, const FieldBytes& bytes);
 
 // The bits bitRange selects from the field's first four bytes read big-endian (first bit
 // in the high nibble, 0 = most significant; count in the low nibble, 0 = to the field's
-// end), in decimal. A named record is named by that value (a one-byte key up to 8 bits,
+// end), in decimal, or as 0x and hex digits with display type 3. A named record is named by that value (a one-byte key up to 8 bits,
 // else two bytes), not by its bytes.
 void renderBitField(FieldCall& call);
 
