@@ -209,6 +209,20 @@ void decodeSampleFrames() {
             checkedDecode(dump, frame);
         }
     }
+    // Frames that walk the parse graph (tags, IPv6, ICMPv6, options), so that a fuzzed
+    // graph section is walked too.
+    struct GraphFrame {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    static const GraphFrame graphFrames[] = {
+#include "tests/golden/graph_frames.inc"
+    };
+    for (const GraphFrame& entry : graphFrames) {
+        RequestSettings settings;
+        settings.detailLevel = 4;
+        checkedDecode(settings, entry.bytes);
+    }
 }
 
 }  // namespace netsift::fuzz

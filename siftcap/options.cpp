@@ -212,7 +212,7 @@ void printUsage(std::FILE* out) {
         "      --separators on|off  a blank line before each layer, and the separator fields\n"
         "                           (default on)\n"
         "      --payload on|off     the data behind the headers (default on)\n"
-        "      --width N            most characters in one line, 1 to 255 (default 59, the\n"
+        "      --width N            most characters in one line, 1 to 255 (default 60, the\n"
         "                           longest line of the shipped data files; the\n"
         "                           \" <*there is more*>\" marker needs 53)\n"
         "      --max-lines N        most lines for one frame, 1 to 255 (default 255)\n"

@@ -9,10 +9,10 @@
 
 namespace siftcap {
 
-// The longest line the shipped data files can give: a field name column of 21, then
-// "1.1.0._._._._._ (Internetwork Control)" for the IP precedence. Nothing is cut at this
+// The longest line the shipped data files can give: a field name column of 21, then an
+// IPv6 address of eight groups of four digits with colons (39). Nothing is cut at this
 // width, and the banners, which fill the width, stay short enough for a terminal.
-inline constexpr uint8_t kDefaultLineWidth = 59;
+inline constexpr uint8_t kDefaultLineWidth = 60;
 inline constexpr uint8_t kMaxLineLimit = 255;
 
 // Everything a decode request holds that the user may choose.

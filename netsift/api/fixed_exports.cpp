@@ -11,7 +11,7 @@ extern "C" NETSIFT_API int NETSIFT_CALL decodePacket(DecodeRequest* request) {
         return NETSIFT_REFUSED;
     }
     ProcessState& state = processState();
-    std::lock_guard<std::mutex> hold(state.lock);
+    platform::Hold hold(state.lock);
     showPendingBoxes(state);
     return serveRequest(state.decoder, *request);
 }

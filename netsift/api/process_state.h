@@ -5,15 +5,15 @@
 #pragma once
 
 #include <cstddef>
-#include <mutex>
 
 #include "files/data_files.h"
+#include "platform/process_lock.h"
 #include "output/decode_state.h"
 
 namespace netsift {
 
 struct ProcessState {
-    std::mutex lock;
+    platform::ProcessLock lock;
     // Missing files found while the library loaded, reported at the first call of a fixed
     // export: a host that only opens sessions is never shown a box about the current
     // directory's files.

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "files/file_layout.h"
 #include "netsift/netsift.h"
 #include "output/decode_state.h"
+#include "platform/process_lock.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ struct LoadedFolder {
 
 // The files a folder's sessions share, by the files' identity: the same path whose two
 // files have not changed since (device, inode, size and modification time).
-std::mutex foldersLock;
+platform::ProcessLock foldersLock;
 std::map<std::string, std::weak_ptr<const LoadedFolder>> openFolders;
 
 // Within the second, where the platform records it: a file rewritten twice in one
@@ -89,7 +89,7 @@ std::shared_ptr<const LoadedFolder> openFolder(const std::string& folderPath, ch
     const std::string protocolPath = joinPath(folderPath, "PROTOCOL.PTC");
     const std::string namePath = joinPath(folderPath, "SYSTEM.BIN");
     const std::string identity = identityOf(protocolPath, namePath);
-    std::lock_guard<std::mutex> hold(foldersLock);
+    platform::Hold hold(foldersLock);
     if (!identity.empty()) {
         auto known = openFolders.find(identity);
         if (known != openFolders.end()) {

@@ -80,7 +80,7 @@ void showPendingBoxes(ProcessState& state) {
 
 void attachProcess() {
     ProcessState& state = processState();
-    std::lock_guard<std::mutex> hold(state.lock);
+    platform::Hold hold(state.lock);
     initialise(state);
 }
 
@@ -95,7 +95,7 @@ using namespace netsift;
 
 extern "C" NETSIFT_API int NETSIFT_CALL globalVarsInit(void) {
     ProcessState& state = processState();
-    std::lock_guard<std::mutex> hold(state.lock);
+    platform::Hold hold(state.lock);
     const int result = initialise(state);
     showPendingBoxes(state);
     return result;
@@ -103,7 +103,7 @@ extern "C" NETSIFT_API int NETSIFT_CALL globalVarsInit(void) {
 
 extern "C" NETSIFT_API int NETSIFT_CALL globalVarsDestroy(void) {
     ProcessState& state = processState();
-    std::lock_guard<std::mutex> hold(state.lock);
+    platform::Hold hold(state.lock);
     releaseAll(state);
     state.protocolFileMissing = state.nameFileMissing = false;
     return NETSIFT_OK;

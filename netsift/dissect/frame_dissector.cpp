@@ -9,7 +9,9 @@
 #include <initializer_list>
 
 #include "base/option_word.h"
+#include "dissect/parse_graph.h"
 #include "files/field_record.h"
+#include "files/graph_format.h"
 
 namespace netsift {
 
@@ -44,6 +46,9 @@ constexpr uint16_t kTcpMaxSegmentSize = 396;
 constexpr uint16_t kRouterAdvertisement = 426;
 constexpr uint16_t kRouterAddressEntry = 427;
 constexpr uint16_t kDomainNameReply = 428;
+// Used only while the graph section is loaded.
+constexpr uint16_t kDataAt = 397;        // a payload record at offset 0
+constexpr uint16_t kIpv4Fragment = 398;  // what a non-first fragment is
 
 // Type/length values of 1514 and up are EtherTypes; below, the field is an 802.3 length.
 constexpr uint16_t kFirstEtherType = 1514;
@@ -77,7 +82,12 @@ struct Dissection {
     int shift = 0;               // how far the view has moved past encapsulating headers
     int decodableLength = 0;
     uint16_t type = 0;           // the type/length value, or what takes its place
-    int ipOptionsLength = 0;
+    int ipOptionsLength = 0;     // also where a transport header stands behind 34
+    // With the graph section loaded the fixed rules go on through it, and their mends
+    // apply; without it every rule works as it always did.
+    bool extended = false;
+    bool sapPair = false;        // type holds a DSAP/SSAP pair, not an EtherType
+    GraphWalk graph;
     // The three alternative records of the type/length field, then the first list
     // position of the network stage (a boundary, not a record).
     std::array<int, kNotedCount> noted{kNoRecord, kNoRecord, kNoRecord, kNoRecord};
@@ -156,6 +166,7 @@ void linkStage(Dissection& s) {
         if (control != 0x03) {
             append(s, control == 0x01 ? kLlcControlS : kLlcControlI, s.shift);
             s.type = s.view16(14);
+            s.sapPair = true;
             s.shift += 4;
             return;
         }
@@ -165,6 +176,7 @@ void linkStage(Dissection& s) {
             const uint16_t appended = append(s, kSnapHeader, s.shift);
             noteAlternatives(s, appended, 5, 2);
             s.type = s.view16(20);
+            s.sapPair = false;
             s.shift += 8;
             break;
         }
@@ -173,15 +185,127 @@ void linkStage(Dissection& s) {
             const uint16_t appended = append(s, kMacHeader, s.shift);
             noteAlternatives(s, appended, 4, appended - 4);
             s.type = s.view16(12);
+            s.sapPair = false;
             break;
         }
         default:
             s.type = s.view16(14);
+            s.sapPair = true;
             s.shift += 3;
             return;
         }
         if (s.shift + 14 >= s.decodableLength) return;
     }
+}
+
+// Where the fixed rules end, the graph goes on (only while its section is loaded).
+void networkStage(Dissection& s);
+void transportStage(Dissection& s, uint8_t protocol);
+
+uint16_t graphAppend(void* context, uint16_t templateNumber, int displacement) {
+    return append(*static_cast<Dissection*>(context), templateNumber, displacement);
+}
+
+void graphSetLastLength(void* context, uint8_t byteLength) {
+    FieldList& list = static_cast<Dissection*>(context)->list;
+    if (list.count != 0) list.records[list.count - 1].byteLength = byteLength;
+}
+
+// The decodable end as a position of the view.
+int viewEnd(const Dissection& s) { return s.decodableLength - s.shift; }
+
+GraphResult runGraph(Dissection& s, uint8_t point, uint32_t key, int position, int bound) {
+    s.graph.shift = s.shift;
+    s.graph.decodableEnd = viewEnd(s);
+    const GraphAppender appender{&s, graphAppend, graphSetLastLength};
+    const GraphResult result = runParseGraph(s.list.data->graph, point, key, position, bound, s.graph, appender);
+    s.decodableLength = s.graph.decodableEnd + s.shift;
+    return result;
+}
+
+// The bytes behind the last header reached, unless a payload record already ends the list.
+void appendDataAt(Dissection& s, int position) {
+    const bool payloadLast = s.list.count != 0 && s.list.records[s.list.count - 1].recordKind == kKindPayload;
+    if (!payloadLast && position < viewEnd(s)) append(s, kDataAt, position);
+}
+
+// A header the graph hands back goes to the fixed rules; otherwise the bytes behind the
+// walk are the payload.
+void afterGraph(Dissection& s, const GraphResult& result) {
+    switch (result.handoff) {
+    case graph::kHandoffEthertype:
+        // The headers read so far keep their places in the frame; the network stage
+        // starts again behind them, with the view moved to the handed-back header.
+        for (int i = std::max(0, s.noted[kNetworkStart]); i < s.list.count; ++i)
+            s.list.records[i].frameOffset = moved(s.list.records[i].frameOffset, s.shift);
+        s.noted[kNetworkStart] = s.list.count;
+        s.shift += result.position - 14;
+        s.type = static_cast<uint16_t>(result.value);
+        s.sapPair = false;
+        networkStage(s);
+        break;
+    case graph::kHandoffIpProtocol:
+        s.ipOptionsLength = result.position - 34;
+        transportStage(s, static_cast<uint8_t>(result.value));
+        break;
+    default:
+        appendDataAt(s, result.position);
+        break;
+    }
+}
+
+// Hands a value no fixed rule names to the graph; false when no entry takes it.
+bool dispatch(Dissection& s, uint8_t point, uint32_t key, int position) {
+    const GraphResult result = runGraph(s, point, key, position, viewEnd(s));
+    if (!result.entered) return false;
+    afterGraph(s, result);
+    return true;
+}
+
+// A protocol on a port: the destination port first, then the source port.
+void dispatchPorts(Dissection& s, uint8_t point, int headerAt, int dataAt) {
+    if (dataAt >= viewEnd(s)) return;
+    if (!dispatch(s, point, s.view16(headerAt + 2), dataAt)) dispatch(s, point, s.view16(headerAt), dataAt);
+}
+
+// The body of a sound first option that the fixed template shows only the head of
+// (its type, length and first bytes): the graph goes on inside the option.
+void firstOptionBody(Dissection& s, uint8_t point, int first, int end) {
+    const uint8_t kind = s.view(first);
+    const int length = s.view(first + 1);
+    if (kind > 1 && length >= 2 && first + length <= end) runGraph(s, point, kind, first, first + length);
+}
+
+// The options behind the first one, up to end. The key tells the graph how the first one
+// ended: 0 sound, 1 with a length that cannot be (the rest is bytes), 2 an End of List
+// (the rest is padding).
+void walkOptions(Dissection& s, uint8_t point, int first, int end) {
+    const uint8_t kind = s.view(first);
+    const int length = s.view(first + 1);
+    uint32_t key = 0;
+    int next = first + length;
+    if (kind == 0 || kind == 1) {
+        key = kind == 0 ? 2 : 0;
+        next = first + 1;
+    } else if (length < 2 || first + length > end) {
+        key = 1;
+        next = first + 2;
+    }
+    if (next < end) runGraph(s, point, key, next, end);
+}
+
+// The first option's template has a fixed shape: a length (record 2 of 4 for TCP, 5 of 8
+// for IPv4), a pointer (IPv4 record 6) and four option bytes (the last record). Each is
+// set to what this option has: one-byte options have no length, only the route and
+// timestamp options have a pointer, and the bytes are the option's own.
+void mendFirstOption(Dissection& s, uint16_t appended, uint16_t needed, int lengthRecord, int pointerRecord, uint8_t kind,
+                     uint8_t length, bool hasPointer) {
+    if (appended < needed) return;
+    FieldRecord* copy = &s.list.records[s.list.count - appended];
+    const bool oneByte = kind == 0 || kind == 1;
+    if (oneByte) copy[lengthRecord].visibility = 0;
+    if (pointerRecord >= 0 && (oneByte || !hasPointer)) copy[pointerRecord].visibility = 0;
+    copy[needed - 1].byteLength = oneByte ? 1 : static_cast<uint8_t>(std::clamp<int>(length, 2, 4));
 }
 
 void icmpStage(Dissection& s) {
@@ -208,17 +332,27 @@ void icmpStage(Dissection& s) {
         for (int i = 0; i < entries; ++i) append(s, kRouterAddressEntry, first + 8 * i);
         break;
     }
-    default: break;
+    default:
+        if (s.extended) dispatch(s, graph::kEntryIcmpType, s.view(34 + at), 38 + at);
+        break;
     }
 }
 
 void tcpStage(Dissection& s) {
     const int at = s.ipOptionsLength;
     append(s, kTcpHeader, at);
+    const int headerEnd = 34 + at + (s.view(46 + at) >> 4) * 4;
     if ((s.view(46 + at) >> 4) > 5) {
-        append(s, kTcpOptions, at);
+        const uint16_t appended = append(s, kTcpOptions, at);
+        if (s.extended) mendFirstOption(s, appended, 4, 2, -1, s.view(54 + at), s.view(55 + at), false);
         if (s.view(54 + at) == 2) append(s, kTcpMaxSegmentSize, at);
+        if (s.extended) {
+            firstOptionBody(s, graph::kEntryTcpFirstOption, 54 + at, headerEnd);
+            walkOptions(s, graph::kEntryTcpOptions, 54 + at, headerEnd);
+            appendDataAt(s, headerEnd);
+        }
     }
+    if (s.extended) dispatchPorts(s, graph::kEntryTcpPort, 34 + at, headerEnd);
     // A pushed segment carries text for the application: its data record shows
     // characters; any other segment's data shows as hexadecimal.
     if (s.list.count == 0) return;
@@ -236,27 +370,59 @@ void ipv4Stage(Dissection& s) {
 
     const int headerWords = s.view(14) & 0x0F;
     if (headerWords > 5) {
-        append(s, kIpOptions);
+        const uint16_t appended = append(s, kIpOptions);
         const int optionsLength = headerWords * 4 - 20;
-        switch (s.view(34) & 0x7F) {
+        const uint8_t type = s.view(34);
+        // Entries stop at the option's own length as well as at the header's end.
+        const int ownLength = s.extended ? s.view(35) : optionsLength + 1;
+        if (s.extended)
+            mendFirstOption(s, appended, 8, 5, 6, type, s.view(35), type == 7 || type == 0x83 || type == 0x89 || type == 0x44);
+        switch (type & 0x7F) {
         case 7: case 9:  // Record Route, Strict Source and Record Route
             if (optionsLength > 4)
-                for (int i = 0; i < headerWords - 6; ++i) append(s, kIpRouteEntry, 38 + 4 * i);
+                for (int i = 0; i < std::min(headerWords - 6, (ownLength - 3) / 4); ++i) append(s, kIpRouteEntry, 38 + 4 * i);
             break;
-        case 0x44:  // Timestamp
+        case 0x44: {  // Timestamp
             append(s, kIpTimestampOption);
-            for (int i = 0; i < (optionsLength - 4) / 8; ++i) append(s, kIpTimestampEntry, 38 + 8 * i);
+            const int flag = s.view(37) & 0x0F;
+            if (s.extended && flag != 1 && flag != 3) {
+                // Stamps without addresses, or a flag no one defined: the graph tells.
+                runGraph(s, graph::kEntryIpv4Stamps, flag, 38, 34 + std::min(ownLength, optionsLength));
+                break;
+            }
+            for (int i = 0; i < std::min(optionsLength - 4, ownLength - 4) / 8; ++i) append(s, kIpTimestampEntry, 38 + 8 * i);
             break;
+        }
         default: break;
         }
         s.ipOptionsLength = optionsLength;
+        if (s.extended) {
+            firstOptionBody(s, graph::kEntryIpv4FirstOption, 34, 34 + optionsLength);
+            walkOptions(s, graph::kEntryIpv4Options, 34, 34 + optionsLength);
+        }
     }
 
-    switch (s.view(23)) {
+    // A fragment other than the first carries no transport header, only data.
+    if (s.extended && ((s.view(20) & 0x1F) << 8 | s.view(21)) != 0) {
+        append(s, kIpv4Fragment);
+        appendDataAt(s, 34 + s.ipOptionsLength);
+        return;
+    }
+    transportStage(s, s.view(23));
+}
+
+void transportStage(Dissection& s, uint8_t protocol) {
+    const int at = s.ipOptionsLength;
+    switch (protocol) {
     case 1: icmpStage(s); break;
     case 6: tcpStage(s); break;
-    case 17: append(s, kUdpHeader, s.ipOptionsLength); break;
-    default: break;
+    case 17:
+        append(s, kUdpHeader, at);
+        if (s.extended) dispatchPorts(s, graph::kEntryUdpPort, 34 + at, 42 + at);
+        break;
+    default:
+        if (s.extended && !dispatch(s, graph::kEntryIpProtocol, protocol, 34 + at)) appendDataAt(s, 34 + at);
+        break;
     }
 }
 
@@ -266,7 +432,11 @@ void networkStage(Dissection& s) {
     case kEtherTypeIpv4: case kSapPairIpv4: ipv4Stage(s); break;
     case kEtherTypeArp: append(s, kArp); break;
     case kEtherTypeRarp: append(s, kRarp); break;
-    default: break;
+    default:
+        // Behind a VLAN tag, a type that no one describes still shows its bytes.
+        if (s.extended && !dispatch(s, s.sapPair ? graph::kEntryLlcSap : graph::kEntryEthertype, s.type, 14))
+            appendDataAt(s, 14);
+        break;
     }
 }
 
@@ -332,6 +502,10 @@ int dissectFrame(FieldList& list, FrameView frame) {
     Dissection s{list};
     s.frame = frame;
     s.decodableLength = frame.length;
+    s.extended = list.data->graph.states != nullptr;
+    s.graph.frame = s.frame;
+    s.graph.visitsLeft = graph::kMaxVisits;
+    s.graph.handoffsLeft = graph::kMaxHandoffs;
     const uint16_t appended = append(s, kMacHeader);
     noteAlternatives(s, appended, 4, appended - 4);
     s.type = s.view16(12);

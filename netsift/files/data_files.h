@@ -4,7 +4,9 @@
 // number of threads may read one DataFiles at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "files/field_record.h"
 
@@ -25,6 +27,18 @@ struct NameTableSlot {
     uint16_t byteLength;
 };
 
+// The parse graph section as loaded: pointers into the description store, checked at
+// load (every state, edge and template number in range); no states when the file has no
+// sound section.
+struct LoadedGraph {
+    const uint8_t* states = nullptr;
+    const uint8_t* edges = nullptr;
+    const uint8_t* entries = nullptr;
+    uint16_t stateCount = 0;
+    uint16_t edgeCount = 0;
+    uint16_t entryCount = 0;
+};
+
 struct DataFiles {
     uint8_t* descriptionBuffer = nullptr;  // kDescriptionBufferSize bytes, or null
     uint8_t* nameBuffer = nullptr;         // kNameBufferSize bytes, or null
@@ -33,6 +47,7 @@ struct DataFiles {
     StringTable layerTitles;
     const TemplateEntry* templateTable = nullptr;  // kTemplateCount entries inside descriptionBuffer
     NameTableSlot nameDirectory[kNameTableSlots] = {};
+    LoadedGraph graph;  // the parse graph behind the templates, when the file has one
 };
 
 // How a load went. A failed load names the step in reason (a fixed text).
@@ -48,8 +63,15 @@ const char* layerShortName(const DataFiles& data, unsigned layerIndex);
 const char* layerTitle(const DataFiles& data, unsigned layerIndex);
 
 // Reads PROTOCOL.PTC at path into data.descriptionBuffer. A file that fails any check
-// leaves no description loaded.
+// leaves no description loaded; one whose templates load but whose parse graph section is
+// bad keeps the templates without the graph and is reported as corrupt.
 LoadOutcome loadProtocolFile(DataFiles& data, const char* path);
+
+// Reads the graph section that may follow the templates from the file's current position
+// into store (at most room bytes). A file that ends with its templates has none; a
+// section that is cut, does not fit or is not sound is ignored whole (graph stays empty).
+enum class GraphLoad { none, loaded, unsound };
+GraphLoad loadParseGraph(LoadedGraph& graph, std::FILE* file, uint8_t* store, std::size_t room);
 
 // Reads SYSTEM.BIN at path into data.nameBuffer and fills the directory. A table record
 // cut short ends the load, keeping the tables read before it (reported as corrupt).

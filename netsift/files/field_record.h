@@ -67,6 +67,7 @@ enum DisplayType : uint8_t {
     kDisplaySeconds2000 = 28,   // big-endian count of seconds since 2000-01-01 05:00 UTC
     kDisplayNumber2 = 29,       // as kDisplayNumber
     kDisplaySecondsLE = 30,     // little-endian count of seconds
+    kDisplayIpv6 = 31,          // IPv6 address, RFC 5952 text
 };
 
 enum RecordKind : uint8_t {
@@ -80,6 +81,8 @@ enum RecordKind : uint8_t {
     kKindFlagNames = 12,        // flag-name diagram of the first byte
     kKindBits5to2 = 13,
     kKindTenBit = 14,
+    kKindFragmentBytes = 15,    // 13-bit fragment offset times 8, "N bytes"
+    kKindBitField = 16,         // bits selected by bitRange across up to 4 bytes
     kKindPayload = 254,         // shown only as the last record, with showPayload
     kKindLayerTitle = 255,
 };

@@ -126,6 +126,7 @@ void forgetDescriptions(DataFiles& data) {
     data.layerShortNames = {};
     data.layerTitles = {};
     data.templateTable = nullptr;
+    data.graph = {};
 }
 
 }  // namespace
@@ -142,12 +143,19 @@ LoadOutcome loadProtocolFile(DataFiles& data, const char* path) {
     if (!file) return {LoadStatus::missing, "it cannot be opened"};
     DescriptionLoad load{file, data};
     const bool loaded = load.loadAll();
+    // The graph section, when the file has one, follows the templates; the fixed
+    // descriptions stand without it.
+    const GraphLoad graph = loaded ? loadParseGraph(data.graph, file, data.descriptionBuffer + load.position,
+                                                    kDescriptionBufferSize - load.position)
+                                   : GraphLoad::none;
     std::fclose(file);
     if (!loaded) {
         forgetDescriptions(data);
         return {LoadStatus::corrupt, load.failure};
     }
     data.descriptionsLoaded = 1;
+    // The templates stand without the graph; the caller learns that its section is bad.
+    if (graph == GraphLoad::unsound) return {LoadStatus::corrupt, "its parse graph section is cut short or not sound"};
     return {};
 }
 

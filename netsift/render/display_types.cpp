@@ -1,5 +1,6 @@
 // Complete fields of record kinds 0 and 254, rendered by their display type.
 #include "base/text_format.h"
+#include "render/extended_renderers.h"
 #include "render/field_call.h"
 
 namespace netsift {
@@ -135,7 +136,8 @@ void renderByDisplayType(FieldCall& call) {
                 call.dropFinalDot = true;
             }
             break;
-        default: break;  // 9, 12-14 and 31-127 show the prefix alone
+        case kDisplayIpv6: renderIpv6Address(text, bytes); break;
+        default: break;  // 9, 12-14 and 32-127 show the prefix alone
     }
 }
 

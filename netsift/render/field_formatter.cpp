@@ -6,6 +6,7 @@
 
 #include "base/option_word.h"
 #include "base/text_format.h"
+#include "render/extended_renderers.h"
 #include "render/field_call.h"
 
 namespace netsift {
@@ -43,6 +44,7 @@ bool kindHasRendering(uint8_t kind) {
         case kKindField: case kKindPayload: case kKindHighNibble: case kKindHeaderLength:
         case kKindFragmentOffset: case kKindDataOffset: case kKindStatusZeroOk:
         case kKindStatusNonzeroOk: case kKindFlagNames: case kKindBits5to2: case kKindTenBit:
+        case kKindFragmentBytes: case kKindBitField:
             return true;
         default:
             return false;
@@ -73,6 +75,8 @@ void renderByRecordKind(FieldCall& call) {
             break;
         case kKindBits5to2: appendUnsigned(text, (first & 0x3C) >> 2); break;
         case kKindTenBit: appendUnsigned(text, (first & 0x03) * 256 + second); break;
+        case kKindFragmentBytes: renderFragmentBytes(call); break;
+        case kKindBitField: renderBitField(call); break;
         default: renderByDisplayType(call); break;  // kinds 0 and 254
     }
 }

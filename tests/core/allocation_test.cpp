@@ -70,6 +70,15 @@ TEST(AllocationTest, RequestsAllocateNothingInAnyMode) {
     std::vector<uint8_t> buffer(bufferBytesFor(255, 55));
     std::vector<std::vector<uint8_t>> frames;
     for (const auto& entry : siftshow::frameTable) frames.emplace_back(entry.frame, entry.frame + entry.length);
+    // The frames that the parse graph goes on with: tags, IPv6, ICMPv6, options.
+    struct Named {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Named graphFrames[] = {
+#include "tests/golden/graph_frames.inc"
+    };
+    for (const auto& frame : graphFrames) frames.push_back(frame.bytes);
     frames.emplace_back(1514, 0x5A);
 
     auto decodeAll = [&] {

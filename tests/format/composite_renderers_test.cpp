@@ -59,7 +59,45 @@ TEST_F(RenderTest, PlainDisplayTypes) {
         {"type 7 masked, a 0 ends it", 7, {'a', 'b', 0x80, 'c'}, "AB", 0, 0x5F},
         {"type 8", 8, {0x41, 0x42, 0x00}, "41.42.00" + std::string(16, ' ') + "AB."},
         {"type 24 masks only the hex", 24, {0x41, 0x42}, "01.02" + std::string(19, ' ') + "AB", 0, 0x0F},
-        {"types 31 and up", 31, {0x01}, ""},
+        {"types 32 and up", 32, {0x01}, ""},
+    });
+}
+
+std::vector<uint8_t> ipv6(std::initializer_list<uint16_t> groups) {
+    std::vector<uint8_t> bytes;
+    for (uint16_t g : groups) bytes.push_back(static_cast<uint8_t>(g >> 8)), bytes.push_back(static_cast<uint8_t>(g));
+    return bytes;
+}
+
+TEST_F(RenderTest, Ipv6AddressesInTheirShortestStandardText) {
+    check({
+        {"documentation prefix", 31, ipv6({0x2001, 0x0db8, 0, 0, 0, 0, 0, 1}), "2001:db8::1"},
+        {"all zeros", 31, ipv6({0, 0, 0, 0, 0, 0, 0, 0}), "::"},
+        {"loopback", 31, ipv6({0, 0, 0, 0, 0, 0, 0, 1}), "::1"},
+        {"trailing run", 31, ipv6({0xfe80, 0, 0, 0, 0, 0, 0, 0}), "fe80::"},
+        {"a single zero group stays", 31, ipv6({0x2001, 0xdb8, 0, 1, 1, 1, 1, 1}), "2001:db8:0:1:1:1:1:1"},
+        {"the longer of two runs", 31, ipv6({0x2001, 0, 0, 1, 0, 0, 0, 1}), "2001:0:0:1::1"},
+        {"the first of equal runs", 31, ipv6({0x2001, 0xdb8, 0, 0, 1, 0, 0, 1}), "2001:db8::1:0:0:1"},
+        {"no leading zeros, lower case", 31, ipv6({0xFE80, 0, 0, 0, 0x0211, 0x22FF, 0xFE33, 0x4455}), "fe80::211:22ff:fe33:4455"},
+        {"IPv4-mapped", 31, ipv6({0, 0, 0, 0, 0, 0xffff, 0xc000, 0x0280}), "::ffff:192.0.2.128"},
+        {"no zero group", 31, ipv6({1, 2, 3, 4, 5, 6, 7, 8}), "1:2:3:4:5:6:7:8"},
+    });
+}
+
+TEST_F(RenderTest, BitFieldsAcrossBytes) {
+    check({
+        // IPv6 version 6, traffic class 0xB8 (DSCP 46, ECN 0), flow label 0x12345.
+        {"traffic class", 0, {0x6B, 0x80}, "184", 16, 0xFF, 0x48},
+        {"traffic class in hex", 3, {0x6B, 0x80}, "0xB8", 16, 0xFF, 0x48},
+        {"flow label in hex", 3, {0x81, 0x23, 0x45}, "0x12345", 16, 0xFF, 0x40},
+        {"zero in hex", 3, {0x60, 0x00}, "0x0", 16, 0xFF, 0x48},
+        {"DSCP", 0, {0x6B, 0x80}, "46", 16, 0xFF, 0x46},
+        {"ECN", 0, {0x6B, 0x83}, "0", 16, 0xFF, 0xA2},
+        {"flow label to the field's end", 0, {0x81, 0x23, 0x45}, "74565", 16, 0xFF, 0x40},
+        {"VLAN ID", 0, {0xA0, 0x64}, "100", 16, 0xFF, 0x4C},
+        {"priority", 0, {0xA0, 0x64}, "5", 16, 0xFF, 0x03},
+        {"a count past the field is cut to it", 0, {0xFF}, "15", 16, 0xFF, 0x4F},
+        {"fragment offset in bytes", 0, {0x20, 0xB9}, "1480 bytes", 15},
     });
 }
 

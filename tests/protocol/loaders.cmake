@@ -6,4 +6,7 @@ endif()
 netsift_add_test(protocol_loader_tests
   protocol_file_test.cpp
   template_append_test.cpp
+  parse_graph_test.cpp
   LIBS netsift_test_support netsift_data_fixtures)
+# The graph tests compile the shipped sources, with additions of their own.
+target_compile_definitions(protocol_loader_tests PRIVATE NETSIFT_DATA_SOURCE_DIR="${PROJECT_SOURCE_DIR}/data")

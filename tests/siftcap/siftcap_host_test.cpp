@@ -139,29 +139,37 @@ TEST_F(SiftcapTest, JsonFieldLinesNameTheFieldAndItsValue) {
     for (const auto& line : narrow[0].at("lines").items) EXPECT_FALSE(line.has("field")) << line.at("text").text;
 }
 
-// The longest lines the shipped data files give: the IP precedence by its longest name
-// and the ICMP code with the longest name for its number. The default width shows them
-// whole, and is no wider than the longest of them.
+// The longest lines the shipped data files give: an IPv6 address of eight four-digit
+// groups and the ICMP code with the longest name for its number. The default width shows them whole, and is no wider than
+// the longest of them.
 TEST_F(SiftcapTest, TheDefaultWidthCutsNoLineOfTheShippedData) {
-    std::vector<uint8_t> frame = udpFrame(0x2B04, 0, "12345678");  // ICMP type 43, code 4
-    frame[15] = 0xC0;                                            // precedence: Internetwork Control
-    frame[23] = 1;                                               // ICMP
-    CapturedFrame captured;
-    captured.bytes = frame;
-    writePcap(path("longest.pcap"), DLT_EN10MB, {captured});
+    std::vector<uint8_t> icmp = udpFrame(0x2B04, 0, "12345678");  // ICMP type 43, code 4
+    icmp[23] = 1;                                               // ICMP
+    std::vector<uint8_t> ipv6 = {0x08, 0x00, 0x20, 0x09, 0x4E, 0xD2, 0x08, 0x00, 0x20, 0x07, 0x0D, 0x63, 0x86, 0xDD,
+                                 0x60, 0x00, 0x00, 0x00, 0x00, 0x08, 0x11, 0x40};
+    for (int address = 0; address < 2; ++address)
+        for (uint8_t group : {0x20, 0x01, 0x1D, 0xB8, 0x11, 0x11, 0x22, 0x22, 0x33, 0x33, 0x44, 0x44, 0x55, 0x55, 0x66, 0x66})
+            ipv6.push_back(static_cast<uint8_t>(group + address));
+    ipv6.insert(ipv6.end(), {0x04, 0x00, 0x04, 0x01, 0x00, 0x08, 0x00, 0x00});
+    CapturedFrame first, second;
+    first.bytes = icmp;
+    second.bytes = ipv6;
+    writePcap(path("longest.pcap"), DLT_EN10MB, {first, second});
     // Banners grow with the width, so they are left out of the comparison.
-    const auto byDefault = siftcap({"-V", "--titles", "off", path("longest.pcap")});
-    const auto widest = siftcap({"-V", "--titles", "off", "--width", "255", path("longest.pcap")});
-    ASSERT_EQ(byDefault.exitCode, 0) << byDefault.err;
-    EXPECT_EQ(byDefault.out, widest.out);
-    const auto lines = splitLines(byDefault.out);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "IP    Precedence     1.1.0._._._._._ (Internetwork Control)"),
-              lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "ICMP  Code           4 (multiple interfaces satisfy query)"),
-              lines.end());
+    std::vector<std::string> lines;
+    for (const char* level : {"2", "4"}) {
+        const auto byDefault = siftcap({"--detail", level, "--titles", "off", path("longest.pcap")});
+        const auto widest = siftcap({"--detail", level, "--titles", "off", "--width", "255", path("longest.pcap")});
+        ASSERT_EQ(byDefault.exitCode, 0) << byDefault.err;
+        EXPECT_EQ(byDefault.out, widest.out);
+        for (const auto& line : splitLines(byDefault.out)) lines.push_back(line);
+    }
+    for (const char* expected : {"ICMP  Code           4 (multiple interfaces satisfy query)",
+                                 "IPV6  Source address 2001:1db8:1111:2222:3333:4444:5555:6666"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
     size_t longest = 0;
     for (const auto& line : lines) longest = std::max(longest, line.size());
-    EXPECT_EQ(longest, 59u);
+    EXPECT_EQ(longest, 60u);
 }
 
 // A data folder that cannot serve stops the run before the first frame, with the file and

@@ -14,7 +14,7 @@ namespace netsift::testing {
 namespace {
 
 const data::SourceFile kTables[] = {
-    {"tcp-ports.txt", "table 4 tcp-ports\n0050 http\n"},
+    {"tcp-ports.txt", "table 4 tcp-ports keys=decimal\n80 http\n"},
     {"options.txt", "table 9 llc-saps\nAA SNAP\n"},
 };
 
@@ -190,6 +190,37 @@ TEST(CompilerOutput, EntryNamesKeepWhatTheLineSays) {
     std::vector<std::string> names;
     for (const auto& entry : tables[0].entries) names.push_back(entry.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Internet  Protocol", "ARP # and RARP", "Novell \"IPX\"", "  padded  "}));
+}
+
+}  // namespace
+}  // namespace netsift::testing
+
+namespace netsift::testing {
+namespace {
+
+// Keys of tables of numbers are the numbers people write; other forms stay bytes.
+TEST(CompilerOutput, KeysOfTablesOfNumbersAreTheNumbersWritten) {
+    const struct {
+        const char* source;
+        std::vector<std::array<uint8_t, 2>> keys;  // in key order, keylength bytes used
+    } cases[] = {
+        {"table 5 udp-ports keys=decimal\n5999 made-up\n0x0035 domain\n", {{0x00, 0x35}, {0x17, 0x6F}}},
+        {"table 4 tcp-ports\n25 smtp\n00A1 snmp\n0x1F90 http-alt\n443 https\n", {{0x00, 0x19}, {0x00, 0xA1}, {0x01, 0xBB}, {0x1F, 0x90}}},
+        {"table 3 ip-protocols\n6 tcp\n0x11 udp\n", {{0x06, 0}, {0x11, 0}}},
+        {"table 30 ports keylength=2 keys=decimal\n80 http\n", {{0x00, 0x50}}},
+        {"table 9 llc-saps\n42 stp\n", {{0x42, 0}}},  // not a table of numbers: hex bytes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto images = compileFixture({}, {{"names/t.txt", c.source}});
+        std::vector<data::NameTableSource> tables;
+        std::string error;
+        ASSERT_TRUE(data::decodeNameFile(images.nameFile, tables, error)) << error;
+        ASSERT_EQ(tables.size(), 1u);
+        ASSERT_EQ(tables[0].entries.size(), c.keys.size());
+        for (std::size_t i = 0; i < c.keys.size(); ++i)
+            for (unsigned k = 0; k < tables[0].keyLength; ++k) EXPECT_EQ(tables[0].entries[i].key[k], c.keys[i][k]) << i;
+    }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ std::vector<Rejection> rejections() {
         {"layer without short name", field("Type 3 124 12 2 hex"), {}, "protocol/p.txt:5: field 'Type': layer 3 has no short name"},
         {"unknown layer", field("Type TCP 124 12 2 hex"), {}, "protocol/p.txt:5: field 'Type': unknown layer 'TCP'"},
         {"title without a title", field("Banner DATA 124 0 0 separator kind=title"), {}, "protocol/p.txt:5: field 'Banner': a title record needs a layer with a title, and layer 9 has none"},
-        {"display type 31", field("Type MAC 124 12 2 31"), {}, "protocol/p.txt:5: field 'Type': display type 31 is above 30"},
+        {"display type 32", field("Type MAC 124 12 2 32"), {}, "protocol/p.txt:5: field 'Type': display type 32 is above 31"},
         {"unknown display", field("Type MAC 124 12 2 hexadecimal"), {}, "protocol/p.txt:5: field 'Type': unknown display type 'hexadecimal'"},
         {"flag list without kind=flags", field("Flags MAC 124 12 1 tcp-flags"), {}, "protocol/p.txt:5: field 'Flags': unknown display type 'tcp-flags'"},
         {"display name for flags", field("Flags MAC 124 12 1 hex kind=flags"), {}, "protocol/p.txt:5: field 'Flags': unknown flag list 'hex'"},
@@ -67,6 +67,32 @@ std::vector<Rejection> rejections() {
              return "template " + std::to_string(t) + "\n" + repeated(255, [](int) { return std::string("field F MAC 124 0 1 hex\n"); });
          }), {}, "protocol: the descriptions take "},
 
+        {"bit field start 16", field("Type MAC 124 12 2 number kind=bit-field bits=16:1"), {}, "protocol/p.txt:5: field 'Type': bits=16:1 is not START:COUNT (START 0-15"},
+
+        // The parse graph's lines (template 1 with one field is on lines 4 and 5).
+        {"entry point unknown", field("T MAC 124 0 1 hex") + "entry ether-type 0x8100 s\nstate s\n", {}, "protocol/p.txt:6: unknown entry point 'ether-type'"},
+        {"entry without its value", field("T MAC 124 0 1 hex") + "entry udp-port s\nstate s\n", {}, "protocol/p.txt:6: entry udp-port needs a VALUE"},
+        {"entry value with a leading zero", field("T MAC 124 0 1 hex") + "entry ethertype 0800 s\nstate s\n", {}, "protocol/p.txt:6: value '0800' has a leading zero"},
+        {"entry value too big for a port", field("T MAC 124 0 1 hex") + "entry udp-port 70000 s\nstate s\n", {}, "protocol/p.txt:6: value '70000' is outside 0 to 65535"},
+        {"entry twice", field("T MAC 124 0 1 hex") + "entry udp-port 5999 s\nentry udp-port 0x176F s\nstate s\n", {}, "protocol/p.txt:7: entry udp-port 5999 is given twice"},
+        {"entry to no state", field("T MAC 124 0 1 hex") + "entry udp-port 5999 nowhere\n", {}, "protocol/p.txt:6: state 'nowhere' is not defined"},
+        {"state twice", field("T MAC 124 0 1 hex") + "state s\nstate s\n", {}, "protocol/p.txt:7: state 's' is already defined at protocol/p.txt:6"},
+        {"state named stop", field("T MAC 124 0 1 hex") + "state stop\n", {}, "protocol/p.txt:6: a state line is"},
+        {"state of an undefined template", field("T MAC 124 0 1 hex") + "state s template=2\n", {}, "protocol/p.txt:6: state 's': template 2 is not defined"},
+        {"state with a bad select", field("T MAC 124 0 1 hex") + "state s select=0:3\n", {}, "protocol/p.txt:6: state 's': select=0:3 is not AT:WIDTH"},
+        {"state with a bad expression", field("T MAC 124 0 1 hex") + "state s advance=1:1*x\n", {}, "protocol/p.txt:6: state 's': advance=1:1*x is not a number, rest, or AT:WIDTH"},
+        {"state with an unknown key", field("T MAC 124 0 1 hex") + "state s colour=red\n", {}, "protocol/p.txt:6: state 's': unknown key 'colour'"},
+        {"state going nowhere", field("T MAC 124 0 1 hex") + "state s next=t\n", {}, "protocol/p.txt:6: state 't' is not defined"},
+        {"on without a state", field("T MAC 124 0 1 hex") + "on 1 s\nstate s select=0:1\n", {}, "protocol/p.txt:6: an on line needs a state line above it"},
+        {"on without a select", field("T MAC 124 0 1 hex") + "state s\non 1 s\n", {}, "protocol/p.txt:7: state 's' has no select="},
+        {"on value wider than the select", field("T MAC 124 0 1 hex") + "state s select=0:1>>4\non 16 s\n", {}, "protocol/p.txt:7: value '16' is outside 0 to 15"},
+        {"on value twice", field("T MAC 124 0 1 hex") + "state s select=0:1\non 1 s\non 0x01 s\n", {}, "protocol/p.txt:8: state 's' has value 1 twice"},
+
+        // A table of numbers takes keys as people write them, or refuses the ambiguity.
+        {"port that reads two ways", "", {{"names/t.txt", "table 5 udp-ports\n53 domain\n5999 made-up\n"}}, "names/t.txt:3: key '5999' of a table of numbers reads as the number 5999 and as the hex bytes 59 99"},
+        {"decimal key too big", "", {{"names/t.txt", "table 5 udp-ports keys=decimal\n65536 big\n"}}, "names/t.txt:2: key '65536' is not a number from 0 to 65535"},
+        {"decimal key with a leading zero", "", {{"names/t.txt", "table 3 ip-protocols keys=decimal\n06 tcp\n"}}, "names/t.txt:2: key '06' is not a number from 0 to 255"},
+        {"keys=decimal without a key length", "", {{"names/t.txt", "table 30 t keys=decimal\n"}}, "names/t.txt:1: keys=decimal needs keylength=N"},
         {"table 142", "", {{"names/t.txt", "table 142 extra keylength=1\n01 one\n"}}, "names/t.txt:1: table number '142' is not a number from 0 to 141"},
         {"table line missing", "", {{"names/t.txt", "# ports\n0050 http\n"}}, "names/t.txt:2: the file must begin with: table NUMBER NAME"},
         {"empty names file", "", {{"names/t.txt", "# nothing yet\n"}}, "names/t.txt: holds no table line"},
@@ -77,12 +103,12 @@ std::vector<Rejection> rejections() {
         {"fixed name on another number", "", {{"names/t.txt", "table 30 stations keylength=6\n"}}, "names/t.txt:1: table 'stations' is number 0"},
         {"fixed key length", "", {{"names/t.txt", "table 4 tcp-ports keylength=1\n"}}, "names/t.txt:1: the keys of table 4 have 2 bytes"},
         {"keyword as table name", "", {{"names/t.txt", "table 30 hex keylength=1\n"}}, "names/t.txt:1: table name 'hex' must begin with a letter"},
-        {"key of the wrong length", "", {{"names/t.txt", "table 4 tcp-ports\n0050 http\n50 short\n"}}, "names/t.txt:3: key '50' has 1 bytes; the keys of table 4 have 2"},
+        {"key of the wrong length", "", {{"names/t.txt", "table 30 t keylength=2\n0050 http\n50 short\n"}}, "names/t.txt:3: key '50' has 1 bytes; the keys of table 30 have 2"},
         {"key listed twice", "", {{"names/t.txt", "table 0 stations\n08:00:20:09:4e:d2 a\n08-00-20-09-4E-D2 b\n"}}, "names/t.txt:3: key 080020094ED2 is already listed on line 2"},
         {"key not hex", "", {{"names/t.txt", "table 3 ip-protocols\n0g tcp\n"}}, "names/t.txt:2: key '0g' is not hex bytes"},
-        {"key with an odd digit count", "", {{"names/t.txt", "table 3 ip-protocols\n006 tcp\n"}}, "names/t.txt:2: key '006' is not hex bytes"},
-        {"key without a name", "", {{"names/t.txt", "table 3 ip-protocols\n06   # tcp\n"}}, "names/t.txt:2: key 06 has no name"},
-        {"two tables in a file", "", {{"names/t.txt", "table 3 ip-protocols\n06 tcp\ntable 6 icmp-types\n"}}, "names/t.txt:3: a file holds one table"},
+        {"key with an odd digit count", "", {{"names/t.txt", "table 9 llc-saps\n006 tcp\n"}}, "names/t.txt:2: key '006' is not hex bytes"},
+        {"key without a name", "", {{"names/t.txt", "table 9 llc-saps\n06   # tcp\n"}}, "names/t.txt:2: key 06 has no name"},
+        {"two tables in a file", "", {{"names/t.txt", "table 3 ip-protocols\n6 tcp\ntable 6 icmp-types\n"}}, "names/t.txt:3: a file holds one table"},
         {"empty table without key length", "", {{"names/t.txt", "table 30 later\n"}}, "names/t.txt:1: an empty table needs keylength=N"},
         {"table above 65535 bytes", "", {{"names/t.txt", "table 30 big keylength=2\n" + repeated(5100, [](int i) {
              char line[32];

@@ -32,6 +32,20 @@ const std::vector<data::SourceFile> kProtocol = {
      "field \"Odd  name\" TCP 0x31 -7 3 12 table=200 repeat=4\n"
      "field Data DATA 4 0 255 hex-chars kind=payload\n"
      "field State TCP 1 0 1 number kind=99 names=fixed:160\n"},
+    {"protocol/30-graph.txt",
+     "template 300 item\n"
+     "field Item TCP 124 0 1 number\n"
+     "field Bytes TCP 4 1 0 hex\n"
+     "entry ethertype 0x88B5 head\n"
+     "entry tcp-options item\n"
+     "entry tcp-options 2 head\n"
+     "state head template=300 select=-2:2&0xFFF0>>4 save decodable=4:2+40 enter=1:1*8+8 advance=2 next=item\n"
+     "on 0x888 item\n"
+     "on 7 back\n"
+     "state item template=300 select=saved list=head need=3 min=2 length=1:1-2 advance=1:1 bad=rest next=stop\n"
+     "on 0 item\n"
+     "state rest template=300 length=rest advance=rest\n"
+     "state back select=0:4 handoff=ip-protocol\n"},
 };
 const std::vector<data::SourceFile> kNames = {
     {"names/stations.txt", "table 0 stations\n08:00:20:09:4e:d2 gateway\nFF-FF-FF-FF-FF-FF \" everyone \"\n"},
@@ -73,6 +87,9 @@ TEST(RoundTrip, DumpsOfCompiledFilesBuildBackToTheSameBytes) {
     EXPECT_NE(dump.find("names=stations"), std::string::npos);
     EXPECT_NE(dump.find("field \"Odd  name\""), std::string::npos);
     EXPECT_NE(dump.find("tcp-flags kind=flags names=hex bits=2:6 mask=0x3F"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("state s0 template=300 select=-2:2&0xFFF0>>4 save next=s1 enter=1:1*8+8 advance=2 decodable=4:2+40\n"
+                        "on 7 s3\non 2184 s1\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("entry tcp-options 0 s1\nentry tcp-options 2 s0\n"), std::string::npos) << dump;
     ASSERT_TRUE(data::dumpDataFile(images.nameFile, dump, error));
     EXPECT_NE(dump.find("table 77 table-77 keylength=3\n000000  zero\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("FF:FF:FF:FF:FF:FF \" everyone \""), std::string::npos) << dump;

@@ -7,6 +7,7 @@
 #include "base/little_endian.h"
 #include "files/file_layout.h"
 #include "files/field_record.h"
+#include "graph_source.h"
 #include "vocabulary.h"
 
 namespace netsift::data {
@@ -202,7 +203,7 @@ std::size_t descriptionStoreBytes(const ProtocolDescriptions& descriptions) {
     bytes += kTemplateCount * kTemplateEntryBytes;
     bytes += bytes % 2;
     for (const auto& records : descriptions.templates) bytes += records.size() * kRecordBytes;
-    return bytes;
+    return bytes + graphStoreBytes(descriptions.graph);
 }
 
 bool encodeProtocolFile(const ProtocolDescriptions& descriptions, Bytes& file, std::string& error) {
@@ -222,6 +223,7 @@ bool encodeProtocolFile(const ProtocolDescriptions& descriptions, Bytes& file, s
         putWord(file, 0);
         putScrambled(file, std::move(data));
     }
+    encodeGraphSection(descriptions.graph, file);
     return true;
 }
 
@@ -265,6 +267,10 @@ bool decodeProtocolFile(std::span<const uint8_t> file, ProtocolDescriptions& des
         }
         for (unsigned r = 0; r < count; ++r) descriptions.templates[i].push_back(recordAt(data.data() + r * kRecordBytes));
     }
+    // Bytes behind the templates are a graph section, or nothing the library reads.
+    const auto rest = file.subspan(reader.position);
+    if (rest.size() >= sizeof graph::kSectionMark && std::memcmp(rest.data(), graph::kSectionMark, sizeof graph::kSectionMark) == 0)
+        return decodeGraphSection(rest, descriptions.graph, error);
     return true;
 }
 

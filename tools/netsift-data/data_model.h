@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/field_record.h"
+#include "graph_model.h"
 
 namespace netsift::data {
 
@@ -16,6 +17,7 @@ struct ProtocolDescriptions {
     std::vector<std::string> shortNames;
     std::vector<std::string> titles;
     std::array<std::vector<FieldRecord>, kTemplateCount> templates;
+    GraphSection graph;  // the section behind the templates
 };
 
 struct NameEntry {
@@ -32,6 +34,7 @@ struct NameTableSource {
     std::vector<NameEntry> entries;
     std::string file;  // source file and line of its table directive, for messages
     int line = 0;
+    bool decimalKeys = false;  // keys=decimal: every key is a number, written as one
 };
 
 }  // namespace netsift::data

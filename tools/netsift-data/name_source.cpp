@@ -5,6 +5,7 @@
 #include <map>
 
 #include "files/name_file.h"
+#include "graph_source.h"
 #include "vocabulary.h"
 
 namespace netsift::data {
@@ -50,7 +51,7 @@ std::optional<NameTableSource> parseTableLine(const SourceFile& source, const So
     };
     const auto& t = line.tokens;
     if (t[0].text != "table") return reject("the file must begin with: table NUMBER NAME [keylength=N]");
-    if (t.size() < 3 || t.size() > 4) return reject("a table line is: table NUMBER NAME [keylength=N]");
+    if (t.size() < 3 || t.size() > 5) return reject("a table line is: table NUMBER NAME [keylength=N] [keys=decimal]");
     NameTableSource table;
     table.file = source.path;
     table.line = line.number;
@@ -68,9 +69,14 @@ std::optional<NameTableSource> parseTableLine(const SourceFile& source, const So
     if (const FixedTable* named = fixedTableNamed(table.name); named && named->number != table.number)
         return reject("table '" + table.name + "' is number " + std::to_string(named->number));
     if (fixed) table.keyLength = fixed->keyLength;
-    if (t.size() == 4) {
-        if (!t[3].text.starts_with("keylength=")) return reject("unknown option '" + t[3].text + "' (keylength=N)");
-        const auto length = parseNumber(std::string_view(t[3].text).substr(10));
+    for (std::size_t i = 3; i < t.size(); ++i) {
+        if (t[i].text == "keys=decimal" && !table.decimalKeys) {
+            table.decimalKeys = true;
+            continue;
+        }
+        if (!t[i].text.starts_with("keylength=") || (i == 4 && t[3].text.starts_with("keylength=")))
+            return reject("unknown option '" + t[i].text + "' (keylength=N, keys=decimal)");
+        const auto length = parseNumber(std::string_view(t[i].text).substr(10));
         if (!length || *length < 1 || *length > static_cast<long>(kKeyLimit))
             return reject("keylength must be a number from 1 to 6");
         if (fixed && static_cast<unsigned>(*length) != fixed->keyLength)
@@ -78,6 +84,7 @@ std::optional<NameTableSource> parseTableLine(const SourceFile& source, const So
                           std::to_string(fixed->keyLength) + " bytes");
         table.keyLength = static_cast<unsigned>(*length);
     }
+    if (table.decimalKeys && table.keyLength == 0) return reject("keys=decimal needs keylength=N");
     return table;
 }
 
@@ -134,7 +141,30 @@ std::vector<NameTableSource> parseNameSources(const std::vector<SourceFile>& sou
             NameEntry entry;
             entry.line = line.number;
             unsigned length;
-            if (!parseKey(line.tokens[0].text, entry.key, length)) {
+            const std::string& keyToken = line.tokens[0].text;
+            const bool numbers = table->decimalKeys || isNumberTable(table->number);
+            const bool digitsOnly = std::all_of(keyToken.begin(), keyToken.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (numbers && !table->decimalKeys && digitsOnly && keyToken.size() == 2 * table->keyLength) {
+                // "5999" in a table of ports: the port 5999, or the bytes 59 99?
+                std::string bytes;
+                for (std::size_t i = 0; i < keyToken.size(); i += 2) bytes += (i ? " " : "") + keyToken.substr(i, 2);
+                reject("key '" + keyToken + "' of a table of numbers reads as the number " +
+                       std::to_string(std::stoull(keyToken)) + " and as the hex bytes " + bytes +
+                       ": add keys=decimal to the table line and write numbers, or write 0x" + keyToken);
+                continue;
+            }
+            if (table->decimalKeys || (numbers && (digitsOnly || keyToken.starts_with("0x") || keyToken.starts_with("0X")))) {
+                const auto value = parseKeyNumber(keyToken);
+                const long limit = table->keyLength >= 4 ? 0x7FFFFFFFL : (1L << (8 * table->keyLength)) - 1;
+                if (!value || *value < 0 || *value > limit) {
+                    reject("key '" + keyToken + "' is not a number from 0 to " + std::to_string(limit) +
+                           " (decimal without leading zeros, or 0x hexadecimal)");
+                    continue;
+                }
+                for (unsigned i = 0; i < table->keyLength; ++i)
+                    entry.key[i] = static_cast<uint8_t>(static_cast<unsigned long>(*value) >> (8 * (table->keyLength - 1 - i)));
+                length = table->keyLength;
+            } else if (!parseKey(line.tokens[0].text, entry.key, length)) {
                 reject("key '" + line.tokens[0].text + "' is not hex bytes (0800, 08:00:20:09:4e:d2 or 08-00-20-09-4e-d2)");
                 continue;
             }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "files/name_file.h"
+#include "graph_source.h"
 #include "vocabulary.h"
 
 namespace netsift::data {
@@ -166,7 +167,7 @@ struct ProtocolParse {
         if (!displayType) {
             if (const auto number = parseNumber(display)) {
                 if (*number < 0 || *number > kHighestDisplayType)
-                    fail("display type " + display + " is above 30");
+                    fail("display type " + display + " is above " + std::to_string(kHighestDisplayType));
                 else
                     displayType = static_cast<uint8_t>(*number);
             } else if (flags) {
@@ -207,10 +208,12 @@ struct ProtocolParse {
         }
         if (const auto* bits = option("bits")) {
             const std::size_t colon = bits->find(':');
-            const auto start = colon == std::string::npos ? std::nullopt : numberIn(bits->substr(0, colon), 0, 7);
+            // A bit field spans up to four bytes; bit diagrams show one.
+            const long lastStart = record.recordKind == kKindBitField ? 15 : 7;
+            const auto start = colon == std::string::npos ? std::nullopt : numberIn(bits->substr(0, colon), 0, lastStart);
             const auto count = colon == std::string::npos ? std::nullopt : numberIn(bits->substr(colon + 1), 0, 15);
             if (start && count) record.bitRange = static_cast<uint8_t>(*start << 4 | *count);
-            else fail("bits=" + *bits + " is not START:COUNT (START 0-7, COUNT 0-15)");
+            else fail("bits=" + *bits + " is not START:COUNT (START 0-" + std::to_string(lastStart) + ", COUNT 0-15)");
         }
         if (const auto* mask = option("mask")) {
             if (const auto number = numberIn(*mask, 0, 255)) record.valueMask = static_cast<uint8_t>(*number);
@@ -238,6 +241,7 @@ ProtocolDescriptions parseProtocolSources(const std::vector<SourceFile>& sources
         for (const auto& line : lines[f])
             if (line.tokens[0].text == "layer") parse.readLayer(sources[f], line);
 
+    std::vector<GraphLine> graphLines;
     for (std::size_t f = 0; f < sources.size(); ++f) {
         int current = -1;
         bool templateRejected = false;
@@ -259,11 +263,17 @@ ProtocolDescriptions parseProtocolSources(const std::vector<SourceFile>& sources
                     else
                         records.push_back(*record);
                 }
+            } else if (directive == "state" || directive == "on" || directive == "entry") {
+                graphLines.push_back({&sources[f], &line});
             } else {
-                parse.reject(sources[f], line, "unknown directive " + quote(directive) + " (layer, template or field)");
+                parse.reject(sources[f], line,
+                             "unknown directive " + quote(directive) + " (layer, template, field, entry, state or on)");
             }
         }
     }
+    std::array<bool, kTemplateCount> defined{};
+    for (const auto& [number, where] : parse.templateDefinedAt) defined[number] = !parse.result.templates[number].empty();
+    parse.result.graph = parseGraphLines(graphLines, defined, errors);
 
     if (!parse.layers.empty()) {
         const unsigned count = parse.layers.rbegin()->first + 1;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "graph_source.h"
 #include "source_text.h"
 #include "vocabulary.h"
 
@@ -99,15 +100,19 @@ std::string protocolSourceText(const ProtocolDescriptions& descriptions) {
         text += "#     NAME             LAYER LEVELS   OFFSET LEN DISPLAY\n";
         for (const auto& record : descriptions.templates[t]) text += fieldLine(record, layers) + "\n";
     }
-    return text;
+    return text + graphSourceText(descriptions.graph);
 }
 
 std::string nameTableSourceText(const NameTableSource& table) {
+    const bool decimal = isNumberTable(table.number) && table.keyLength <= 4;
     std::string text = "table " + std::to_string(table.number) + " " + table.name +
-                       " keylength=" + std::to_string(table.keyLength) + "\n";
+                       " keylength=" + std::to_string(table.keyLength) + (decimal ? " keys=decimal" : "") + "\n";
     for (const auto& entry : table.entries) {
         std::string key;
-        for (unsigned i = 0; i < table.keyLength; ++i) {
+        unsigned long number = 0;
+        for (unsigned i = 0; i < table.keyLength; ++i) number = number << 8 | entry.key[i];
+        if (decimal) key = std::to_string(number);
+        for (unsigned i = 0; i < table.keyLength && !decimal; ++i) {
             char digits[3];
             std::snprintf(digits, sizeof digits, "%02X", entry.key[i]);
             if (i > 0 && table.keyLength == 6) key += ':';

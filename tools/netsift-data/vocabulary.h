@@ -20,9 +20,9 @@ inline constexpr Word kDisplayTypes[] = {
     {"oid", 10},          {"oid-suffix", 11}, {"date6", 15},       {"date-time", 16},   {"time-date", 17},
     {"packed-date", 18},  {"packed-time", 19}, {"split-word", 20}, {"split-low", 21},   {"hops-cost", 22},
     {"split-low2", 23},   {"hex-chars2", 24}, {"netbios", 25},     {"escaped", 26},     {"seconds31", 27},
-    {"seconds2000", 28},  {"number2", 29},    {"seconds-le", 30},
+    {"seconds2000", 28},  {"number2", 29},    {"seconds-le", 30},  {"ipv6", 31},
 };
-inline constexpr uint8_t kHighestDisplayType = 30;
+inline constexpr uint8_t kHighestDisplayType = 31;
 
 // With kind=flags the display type picks the list of flag names.
 inline constexpr Word kFlagLists[] = {
@@ -32,9 +32,11 @@ inline constexpr Word kFlagLists[] = {
 inline constexpr Word kRecordKinds[] = {
     {"field", 0},           {"high-nibble", 2},        {"header-length", 3}, {"fragment-offset", 4},
     {"data-offset", 5},     {"status-zero-ok", 10},    {"status-nonzero-ok", 11}, {"flags", 12},
-    {"bits5-2", 13},        {"ten-bit", 14},           {"payload", 254},     {"title", 255},
+    {"bits5-2", 13},        {"ten-bit", 14},           {"fragment-bytes", 15}, {"bit-field", 16},
+    {"payload", 254},       {"title", 255},
 };
 inline constexpr uint8_t kKindFlags = 12;
+inline constexpr uint8_t kKindBitField = 16;
 inline constexpr uint8_t kKindTitle = 255;
 
 // names= values that are renderings rather than tables.
@@ -56,6 +58,16 @@ inline constexpr FixedTable kFixedTables[] = {
     {8, "hardware-types", 2}, {9, "llc-saps", 1},     {10, "snap-ouis", 3},     {11, "ip-options", 1},
     {12, "tcp-options", 1}, {13, "ip-precedence", 1}, {45, "icmp-codes", 2},    {55, "fixed-texts", 1},
 };
+
+// Tables whose keys are numbers people write in decimal (ports, protocol numbers,
+// types): a key there that reads both as decimal and as hex bytes is refused.
+inline constexpr uint8_t kNumberTables[] = {3, 4, 5, 6, 7, 8, 11, 12};
+
+inline bool isNumberTable(unsigned number) {
+    for (uint8_t table : kNumberTables)
+        if (table == number) return true;
+    return false;
+}
 
 inline std::optional<uint8_t> valueOf(std::span<const Word> words, std::string_view name) {
     for (const auto& word : words)

@@ -1,0 +1,99 @@
+// The parse-graph section of PROTOCOL.PTC: its bytes, shared by the library's loader and
+// by netsift-data, which writes and dumps it.
+//
+// The section follows the last template, where the fixed loader stops reading, so a
+// loader that does not know it never sees it. All integers are little-endian; nothing
+// is scrambled.
+//
+//   header   16 bytes: the 8-byte mark "NSGRAPH1", u16 version (1), u16 state count,
+//            u16 edge count, u16 entry count
+//   states   stateCount records of kGraphStateBytes (layout below)
+//   edges    edgeCount records of 6 bytes: u32 selector value, u16 next state
+//   entries  entryCount records of 8 bytes: u8 entry point, u8 0, u32 key, u16 state
+//
+// A state's edges are edges[firstEdge .. firstEdge + edgeCount), in ascending value order.
+#pragma once
+
+#include <cstdint>
+
+namespace netsift::graph {
+
+inline constexpr char kSectionMark[8] = {'N', 'S', 'G', 'R', 'A', 'P', 'H', '1'};
+inline constexpr uint16_t kSectionVersion = 1;
+inline constexpr unsigned kSectionHeaderBytes = 16;
+inline constexpr unsigned kEdgeBytes = 6;
+inline constexpr unsigned kEntryBytes = 8;
+
+// Limits that both sides enforce: the compiler rejects more, the loader ignores a
+// section that has more.
+inline constexpr unsigned kMaxStates = 1024;
+inline constexpr unsigned kMaxEdges = 8192;
+inline constexpr unsigned kMaxEntries = 1024;
+
+inline constexpr uint16_t kNoState = 0xFFFF;     // "stop" where a state number goes
+inline constexpr uint16_t kNoTemplate = 0xFFFF;
+
+// Where the fixed rules hand over to the graph.
+enum EntryPoint : uint8_t {
+    kEntryEthertype = 1,    // an EtherType (Ethernet II, SNAP, MAC in LLC) no rule names
+    kEntryLlcSap = 2,       // a DSAP/SSAP pair no rule names
+    kEntryIpProtocol = 3,   // an IPv4 protocol number no rule names
+    kEntryIcmpType = 4,     // an ICMP type no rule names
+    kEntryTcpPort = 5,      // destination port, then source port, of a TCP segment
+    kEntryUdpPort = 6,      // the same for a UDP datagram
+    kEntryIpv4Options = 7,  // the IPv4 options after the first (key 0)
+    kEntryTcpOptions = 8,   // the TCP options after the first (key 0; key 1: the first one's length is bad)
+    kEntryIpv4Stamps = 9,   // the entries of a first Timestamp option, keyed by its flag
+    kEntryIpv4FirstOption = 10,  // what follows the fixed lines of a first IPv4 option, keyed by its type
+    kEntryTcpFirstOption = 11,   // the same for a first TCP option, keyed by its kind
+};
+inline constexpr uint8_t kLastEntryPoint = 11;
+
+// What a state hands back to the fixed rules.
+enum Handoff : uint8_t {
+    kHandoffNone = 0,
+    kHandoffEthertype = 1,   // the selector is an EtherType of a header at the position
+    kHandoffIpProtocol = 2,  // the selector is an IP protocol number of a header there
+};
+inline constexpr uint8_t kLastHandoff = 2;
+
+// An expression: width 1, 2 or 4 reads that many big-endian bytes at position + at and
+// gives value × scale + add; kExprConstant gives add; kExprRest gives the bytes left
+// before the current bound; kExprAbsent is no expression.
+inline constexpr uint8_t kExprAbsent = 0;
+inline constexpr uint8_t kExprConstant = 0x80;
+inline constexpr uint8_t kExprRest = 0x81;
+inline constexpr unsigned kExprBytes = 6;  // u8 width, i8 at, u16 scale, i16 add
+
+// State flags.
+inline constexpr uint8_t kFlagSelectSaved = 0x01;  // the selector is the saved value
+inline constexpr uint8_t kFlagSave = 0x02;         // the selector is saved for a later state
+inline constexpr uint8_t kFlagList = 0x04;         // a list element: ends the list at its bound
+
+// State record, kGraphStateBytes bytes.
+inline constexpr unsigned kStateTemplate = 0;     // u16
+inline constexpr unsigned kStateFlags = 2;        // u8
+inline constexpr unsigned kStateHandoff = 3;      // u8
+inline constexpr unsigned kStateSelectWidth = 4;  // u8: 0 (no selector), 1, 2 or 4
+inline constexpr unsigned kStateSelectAt = 5;     // i8
+inline constexpr unsigned kStateSelectShift = 6;  // u8, 0-31
+inline constexpr unsigned kStateNeed = 7;         // u8: bytes a list element needs before the bound
+inline constexpr unsigned kStateSelectMask = 8;   // u32
+inline constexpr unsigned kStateFirstEdge = 12;   // u16
+inline constexpr unsigned kStateEdgeCount = 14;   // u16
+inline constexpr unsigned kStateNext = 16;        // u16: default next state
+inline constexpr unsigned kStateListEnd = 18;     // u16: next state once the list is done
+inline constexpr unsigned kStateBad = 20;         // u16: next state when the advance is bad
+inline constexpr unsigned kStateLength = 22;      // expr: byteLength of the template's last record
+inline constexpr unsigned kStateEnter = 28;       // expr: a new bound, position + value
+inline constexpr unsigned kStateAdvance = 34;     // expr: how far the position moves
+inline constexpr unsigned kStateDecodable = 40;   // expr: the decodable end, position + value
+inline constexpr unsigned kStateMinimum = 46;     // u8: an advance or enter read from the frame below it is bad
+inline constexpr unsigned kGraphStateBytes = 48;  // byte 47 is 0
+
+// Bounds of one frame's walk in the library.
+inline constexpr unsigned kMaxVisits = 256;       // states a frame may visit in all
+inline constexpr unsigned kMaxDepth = 6;          // nested bounds
+inline constexpr unsigned kMaxHandoffs = 8;       // returns to the fixed rules
+
+}  // namespace netsift::graph

@@ -1,0 +1,301 @@
+// The parse graph: its section in PROTOCOL.PTC (ignored when absent or unsound, the
+// fixed descriptions standing either way), the bounds of a walk, the positions of what
+// it appends, and a protocol added through the data sources alone.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+
+#include "graph_source.h"
+#include "files/graph_format.h"
+#include "dissect/parse_graph.h"
+#include "files/protocol_file.h"
+#include "protocol_fixture.h"
+#include "support/process_access.h"
+
+namespace netsift::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Frame {
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
+const std::vector<Frame>& graphFrames() {
+    static const std::vector<Frame> frames = {
+#include "golden/graph_frames.inc"
+    };
+    return frames;
+}
+
+const std::vector<uint8_t>& frameNamed(const std::string& name) {
+    for (const auto& frame : graphFrames())
+        if (frame.name == name) return frame.bytes;
+    throw std::invalid_argument(name);
+}
+
+// The shipped sources of data/, as the build compiles them.
+std::vector<data::SourceFile> shippedSources(const char* kind) {
+    std::vector<fs::path> paths;
+    for (const auto& item : fs::directory_iterator(fs::path(NETSIFT_DATA_SOURCE_DIR) / kind))
+        if (item.path().extension() == ".txt") paths.push_back(item.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<data::SourceFile> sources;
+    for (const auto& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        sources.push_back({std::string(kind) + "/" + path.filename().string(), text.str()});
+    }
+    return sources;
+}
+
+// A frame of MAC header and EtherType, then the given bytes.
+std::vector<uint8_t> etherFrame(uint16_t type, std::vector<uint8_t> rest) {
+    std::vector<uint8_t> frame = {0x08, 0x00, 0x20, 0x09, 0x4E, 0xD2, 0x08, 0x00, 0x20, 0x07, 0x0D, 0x63,
+                                  static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type)};
+    frame.insert(frame.end(), rest.begin(), rest.end());
+    return frame;
+}
+
+class ParseGraphTest : public LoadedLibraryTest {
+protected:
+    std::vector<StoredLine> decode(const std::vector<uint8_t>& frame, uint8_t level = NETSIFT_DETAIL_FULL) {
+        buffer.assign(bufferBytesFor(255, 55), 0);
+        DecodeRequest request = sampleRequest(frame, buffer);
+        request.detailLevel = level;
+        EXPECT_EQ(decodePacket(&request), 1);
+        return storedLines(request);
+    }
+    std::vector<std::string> texts(const std::vector<uint8_t>& frame, uint8_t level = NETSIFT_DETAIL_FULL) {
+        std::vector<std::string> result;
+        for (const auto& line : decode(frame, level)) result.push_back(line.text);
+        return result;
+    }
+    static bool has(const std::vector<std::string>& lines, const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+
+    std::vector<uint8_t> buffer;
+};
+
+TEST_F(ParseGraphTest, TheSectionFollowsTheTemplatesAndAFileWithoutItDecodesByTheFixedRules) {
+    const auto images = compileFixture(shippedSources("protocol"), shippedSources("names"));
+    const Bytes& withGraph = images.protocolFile;
+    const std::size_t end = protocolLayout(withGraph).end;
+    ASSERT_LT(end, withGraph.size());
+    EXPECT_EQ(std::memcmp(withGraph.data() + end, graph::kSectionMark, sizeof graph::kSectionMark), 0);
+    const Bytes withoutGraph(withGraph.begin(), withGraph.begin() + static_cast<std::ptrdiff_t>(end));
+
+    const auto& tagged = frameNamed("vlan-udp");
+    const auto& timestamps = frameNamed("tcp-timestamps");
+    load(withoutGraph, images.nameFile);
+    ASSERT_EQ(loadedFiles().descriptionsLoaded, 1);
+    EXPECT_FALSE((loadedFiles().graph.states != nullptr));
+    const auto fixedTagged = texts(tagged);
+    const auto fixedTimestamps = texts(timestamps);
+    // The fixed rules stop at the tag, and read the first option's fixed shape.
+    EXPECT_FALSE(has(fixedTagged, "IP    Source address 192.9.200.25"));
+    EXPECT_TRUE(has(fixedTimestamps, "TCPOP Option length  1"));
+    EXPECT_FALSE(has(fixedTimestamps, "TCPOP Timestamp      123456"));
+
+    load(withGraph, images.nameFile);
+    ASSERT_EQ(loadedFiles().descriptionsLoaded, 1);
+    EXPECT_TRUE((loadedFiles().graph.states != nullptr));
+    EXPECT_TRUE(has(texts(tagged), "IP    Source address 192.9.200.25"));
+    const auto graphTimestamps = texts(timestamps);
+    EXPECT_FALSE(has(graphTimestamps, "TCPOP Option length  1"));
+    EXPECT_TRUE(has(graphTimestamps, "TCPOP Timestamp      123456"));
+    EXPECT_TRUE(has(graphTimestamps, "DATA  Data   0/0066  GET / HTTP/1.0...."));
+}
+
+TEST_F(ParseGraphTest, AnUnsoundSectionIsIgnoredAndTheDescriptionsStand) {
+    const auto images = compileFixture(shippedSources("protocol"), shippedSources("names"));
+    const std::size_t section = protocolLayout(images.protocolFile).end;
+    const std::size_t states = section + graph::kSectionHeaderBytes;
+    const struct {
+        const char* what;
+        std::function<void(Bytes&)> spoil;
+    } cases[] = {
+        {"another mark", [&](Bytes& f) { f[section + 7] = '2'; }},
+        {"another version", [&](Bytes& f) { setWord(f, section + 8, 2); }},
+        {"cut short", [&](Bytes& f) { f.resize(f.size() - 1); }},
+        {"more states than the file holds", [&](Bytes& f) { setWord(f, section + 10, wordAt(f, section + 10) + 1); }},
+        {"too many states", [&](Bytes& f) { setWord(f, section + 10, graph::kMaxStates + 1); }},
+        {"a next state past the last", [&](Bytes& f) { setWord(f, states + graph::kStateNext, 0xFFFE); }},
+        {"a template past 432", [&](Bytes& f) { setWord(f, states + graph::kStateTemplate, 433); }},
+        {"a selector 3 bytes wide", [&](Bytes& f) { f[states + graph::kStateSelectWidth] = 3; }},
+        {"an expression of width 3", [&](Bytes& f) { f[states + graph::kStateAdvance] = 3; }},
+        {"edges past the edge table", [&](Bytes& f) { setWord(f, states + graph::kStateFirstEdge, 0xFFF0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = images.protocolFile;
+        c.spoil(file);
+        load(file, images.nameFile);
+        ASSERT_EQ(loadedFiles().descriptionsLoaded, 1);
+        EXPECT_FALSE((loadedFiles().graph.states != nullptr));
+        const auto lines = texts(frameNamed("vlan-udp"));
+        EXPECT_TRUE(has(lines, "MAC   Type           81.00 (802_1Q)"));
+        EXPECT_FALSE(has(lines, "VLAN  VLAN ID        100"));
+    }
+}
+
+// A graph of its own over a small description: one-byte items, each followed by as
+// many bytes as its length byte says.
+const char* const kItemSources =
+    "layer 0 MAC \"Media\"\nlayer 9 DATA \"Data\"\nlayer 20 ITEM \"\"\n"
+    "template 0 mac\nfield Type MAC 124 12 2 hex\n"
+    "template 397 data\nfield Data DATA 124 0 8 hex kind=payload repeat=255\n"
+    "template 300 item\nfield Item ITEM 124 0 1 number\n";
+
+TEST_F(ParseGraphTest, AWalkMovesByLengthsAndEndsWhereALengthWouldNotMoveOn) {
+    const std::string graph =
+        "entry ethertype 0x88B5 item\n"
+        "state item template=300 advance=0:1 next=item\n";
+    load(compileFixture({{"p.txt", std::string(kItemSources) + graph}}).protocolFile);
+    ASSERT_TRUE((loadedFiles().graph.states != nullptr));
+    // Items at 14 (length 2), 16 (length 3), 19 (length 0: it cannot move on).
+    const auto lines = decode(etherFrame(0x88B5, {2, 0xAA, 3, 0xBB, 0xBB, 0, 0xCC, 0xDD}));
+    std::vector<std::pair<std::string, int>> seen;
+    for (const auto& line : lines) seen.emplace_back(line.text, line.frameOffset);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"MAC   Type           88.B5", 12}, {"ITEM  Item           2", 14}, {"ITEM  Item           3", 16}};
+    // The walk stopped before the zero-length item; the data from there on follows.
+    ASSERT_GE(seen.size(), expected.size());
+    EXPECT_EQ(std::vector(seen.begin(), seen.begin() + 3), expected);
+    EXPECT_EQ(lines[3].frameOffset, 19);
+}
+
+TEST_F(ParseGraphTest, ASapPairIsAnEntryOfItsOwnApartFromEtherTypes) {
+    const std::string graph =
+        "entry llc-sap 0x4242 item\n"
+        "state item template=300\n";
+    load(compileFixture({{"p.txt", std::string(kItemSources) + graph}}).protocolFile);
+    // IEEE 802.3 with an LLC header of SAPs 42 (U format): the item follows it at 17.
+    auto lines = decode({0x01, 0x80, 0xC2, 0, 0, 0, 0x08, 0x00, 0x20, 0x07, 0x0D, 0x63, 0x00, 0x07,
+                         0x42, 0x42, 0x03, 0x07, 0x00, 0x00, 0x00});
+    const auto item = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.text.starts_with("ITEM"); });
+    ASSERT_NE(item, lines.end());
+    EXPECT_EQ(item->text, "ITEM  Item           7");
+    EXPECT_EQ(item->frameOffset, 17);
+    // The same value as an EtherType is not the SAP pair's.
+    lines = decode(etherFrame(0x4242, {7, 0, 0}));
+    for (const auto& line : lines) EXPECT_FALSE(line.text.starts_with("ITEM")) << line.text;
+}
+
+TEST_F(ParseGraphTest, AWalkThatNeverMovesStopsAfterItsVisits) {
+    const std::string graph =
+        "entry ethertype 0x88B5 spin\n"
+        "state spin template=300 next=spin\n";
+    load(compileFixture({{"p.txt", std::string(kItemSources) + graph}}).protocolFile);
+    buffer.assign(bufferBytesFor(255, 55), 0);
+    const auto frame = etherFrame(0x88B5, {1, 2, 3});
+    DecodeRequest request = sampleRequest(frame, buffer);
+    request.detailLevel = NETSIFT_DETAIL_FULL;
+    ASSERT_EQ(decodePacket(&request), 1);
+    // One Item line per visit, cut by the line limit with the marker.
+    EXPECT_EQ(request.lineCount, 255);
+    EXPECT_EQ(fieldList().count, 1 + graph::kMaxVisits + 1);  // the MAC record, the items, the data
+}
+
+TEST_F(ParseGraphTest, PositionsNeverLeaveTheFrameNorListsTheirBounds) {
+    const std::string graph =
+        "entry ethertype 0x88B5 list\n"
+        "state list template=300 enter=0:1 advance=2 next=inner\n"
+        "state inner template=300 list=list need=2 advance=2 next=inner\n"
+        "entry ethertype 0x88B6 far\n"
+        "state far template=300 advance=1000 next=far\n";
+    load(compileFixture({{"p.txt", std::string(kItemSources) + graph}}).protocolFile);
+    // A list of 5 bytes: its head, one element of two bytes; the fifth byte is too short
+    // for a second, and the next list (4 bytes, one element) starts behind the five.
+    auto lines = decode(etherFrame(0x88B5, {5, 0xEE, 1, 1, 9, 4, 0xEE, 2, 2}));
+    std::vector<int> offsets;
+    for (const auto& line : lines)
+        if (line.text.starts_with("ITEM")) offsets.push_back(line.frameOffset);
+    EXPECT_EQ(offsets, (std::vector<int>{14, 16, 19, 21}));
+    // A list whose length runs past the frame is not this state's to describe.
+    lines = decode(etherFrame(0x88B5, {200, 0, 1, 1}));
+    for (const auto& line : lines) EXPECT_FALSE(line.text.starts_with("ITEM")) << line.text;
+    // A step past the frame is not taken.
+    lines = decode(etherFrame(0x88B6, {1, 2, 3}));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& l) { return l.text.starts_with("ITEM"); }), 0);
+}
+
+TEST_F(ParseGraphTest, TaggedHeadersKeepTheirRealPositions) {
+    const auto images = compileFixture(shippedSources("protocol"), shippedSources("names"));
+    load(images.protocolFile, images.nameFile);
+    struct Expect {
+        const char* frame;
+        const char* text;
+        int offset;
+    };
+    const Expect expected[] = {
+        {"vlan-udp", "VLAN  VLAN ID        100", 14},
+        {"vlan-udp", "IP    Source address 192.9.200.25", 30},
+        {"vlan-udp", "UDP   Dest. port     53 (domain)", 40},
+        {"qinq-arp", "VLAN  VLAN ID        10", 18},
+        {"qinq-arp", "ARP   Target IP addr 192.9.200.26", 46},
+        {"ipv6-tcp-syn", "TCP   Dest. port     22 (ssh)", 56},
+        {"ipv6-tcp-syn", "TCPOP Shift count    7 (multiply by 128)", 93},
+        {"ipv6-extension-headers", "UDP   Dest. port     514 (syslog)", 80},
+        {"icmpv6-unreachable", "UDP   Dest. port     69 (tftp)", 104},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(std::string(e.frame) + ": " + e.text);
+        const auto lines = decode(frameNamed(e.frame));
+        const auto found = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.text == e.text; });
+        ASSERT_NE(found, lines.end());
+        EXPECT_EQ(found->frameOffset, e.offset);
+    }
+}
+
+TEST_F(ParseGraphTest, AProtocolAddedThroughTheDataSourcesAloneDecodes) {
+    auto protocol = shippedSources("protocol");
+    protocol.push_back({"protocol/90-made-up.txt",
+                        "layer 40 MADE \"Made-up Protocol\"\n"
+                        "template 420 made-up\n"
+                        "field \"Made-up\" MADE 124 0 0 separator kind=title\n"
+                        "field Version   MADE 124 0 1 number\n"
+                        "field Kind      MADE 124 1 1 number names=made-up-kinds\n"
+                        "field Length    MADE 24  2 2 number\n"
+                        "field Data      DATA 124 4 8 hex-chars kind=payload repeat=255\n"
+                        "entry udp-port 5999 made-up\n"
+                        "state made-up template=420\n"});
+    auto names = shippedSources("names");
+    names.push_back({"names/100-made-up-kinds.txt", "table 100 made-up-kinds keylength=1 keys=decimal\n1 hello\n2 goodbye\n"});
+    for (auto& source : names)
+        if (source.path.ends_with("05-udp-ports.txt")) source.text += "5999 made-up\n";
+    const auto images = compileFixture(protocol, names);
+    load(images.protocolFile, images.nameFile);
+
+    // IPv4, UDP 1034 -> 5999, then version 1, kind 2, length 8, "bye!".
+    const std::vector<uint8_t> frame = {
+        0x08, 0x00, 0x20, 0x09, 0x4E, 0xD2, 0x08, 0x00, 0x20, 0x07, 0x0D, 0x63, 0x08, 0x00, 0x45, 0x00,
+        0x00, 0x24, 0x01, 0x06, 0x00, 0x00, 0x40, 0x11, 0x00, 0x00, 0xC0, 0x09, 0xC8, 0x19, 0xC0, 0x09,
+        0xC8, 0x1A, 0x04, 0x0A, 0x17, 0x6F, 0x00, 0x10, 0x00, 0x00, 0x01, 0x02, 0x00, 0x08, 'b',  'y',
+        'e',  '!',
+    };
+    const auto lines = texts(frame, NETSIFT_DETAIL_NORMAL);
+    const std::vector<std::string> tail(lines.end() - 11, lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        "UDP   Dest. port     5999 (made-up)",
+                        "UDP   Length         16",
+                        "UDP   Checksum       00.00",
+                        "",
+                        "MADE  *************  Made-up Protocol  ************",
+                        "MADE  ",
+                        "MADE  Version        1",
+                        "MADE  Kind           2 (goodbye)",
+                        "MADE  Length         8",
+                        "DATA  ",
+                        "DATA  Data   0/0046  62.79.65.21             bye!",
+                    }));
+}
+
+}  // namespace
+}  // namespace netsift::testing
