@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   valgrind bc python3
   tcpdump tshark
+  emscripten chromium chromium-driver python3-selenium
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every flavour and runs its tests. Stops at the first failure.
 #   native   64-bit Linux, the main build
+#   web      the WebAssembly module and the capture viewer page, tested in headless chromium
 #   asan     the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   m32      32-bit Linux (-m32), tests under qemu-i386
 #   mingw32  NETSIFT.DLL and SIFTSHOW.EXE for 32-bit Windows: export and import tables
@@ -13,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
-flavours=(native asan m32 mingw32 mingw64 valgrind fuzz)
+flavours=(native web asan m32 mingw32 mingw64 valgrind fuzz)
 if [ $# -gt 0 ]; then
   flavours=("$@")
 fi
@@ -23,6 +24,7 @@ for flavour in "${flavours[@]}"; do
   case "${flavour}" in
     valgrind) tools/test-valgrind.sh ;;
     fuzz) fuzz/run-short.sh ;;
+    web) tools/test-web.sh ;;
     *)
       echo "=== ${flavour}: configure and build"
       cmake --preset "${flavour}" >/dev/null

@@ -221,6 +221,7 @@
   async function openUrl(url, firstFrame) {
     const name = decodeURIComponent(url.split("/").pop().split("?")[0]) || url;
     ui.status.textContent = "Fetching " + name + "…";
+    setState("loading");
     let response;
     try {
       response = await fetch(url);
@@ -392,7 +393,7 @@
       element.id = "line-" + i;
       element.setAttribute("role", "option");
       element.setAttribute("aria-selected", "false");
-      element.textContent = line.text || "\u00a0";
+      element.textContent = line.text;
       const shown = { element, index: i };
       if (line.offset !== undefined) {
         element.dataset.offset = String(line.offset);
@@ -601,10 +602,10 @@
       return;
     }
     ui.status.textContent = "No capture open";
-    setState("idle");
     const params = new URLSearchParams(location.search);
     const url = params.get("capture");
     if (url) await openUrl(url, (parseInt(params.get("frame"), 10) || 1) - 1);
+    else setState("idle");
     ui.list.focus();
   }
 
