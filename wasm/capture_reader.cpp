@@ -146,75 +146,63 @@ void setTime(IndexedFrame& frame, const Interface& interface, uint32_t high, uin
 }
 
 void readPcapng(FileBytes file, CaptureIndex& index) {
+    // As for siftcap, a file is a capture once its first interface is described: a fault
+    // before that means the file is not one.
+    bool described = false;
+    auto fail = [&](const std::string& what) {
+        if (described) {
+            setFault(index, what);
+        } else {
+            index.fault = "not a pcap or pcapng capture: " + what;
+        }
+    };
     std::vector<Interface> interfaces;
     uint64_t at = 0;
     while (at < file.bytes.size()) {
         if (!file.has(at, 12)) {
-            setFault(index, format("truncated dump file; tried to read 12 block header bytes, only got %llu",
-                                   static_cast<unsigned long long>(file.left(at))));
+            fail(format("truncated dump file; tried to read 12 block header bytes, only got %llu",
+                        static_cast<unsigned long long>(file.left(at))));
             return;
         }
-        const uint32_t rawType = file.le32(at);
-        if (rawType == kPcapngSection) {
+        if (file.le32(at) == kPcapngSection) {
             // Each section names its own byte order, so it is read before the block's length.
             const uint32_t order = file.le32(at + 8);
             if (order == kPcapngByteOrder) {
                 file.swapped = false;
             } else if (order == swap32(kPcapngByteOrder)) {
                 file.swapped = true;
-            } else if (index.format == CaptureFormat::kNone) {
-                index.fault = "not a pcap or pcapng capture: unknown file format";
-                return;
             } else {
-                setFault(index, "a section header has no valid byte-order magic");
+                fail(at == 0 ? "unknown file format" : "a section header has no valid byte-order magic");
                 return;
             }
         }
         const uint32_t type = file.u32(at);
         const uint32_t length = file.u32(at + 4);
         if (length < 12 || length % 4 != 0) {
-            if (index.format == CaptureFormat::kNone) {
-                index.fault = format("not a pcap or pcapng capture: section header block length %u is not valid", length);
-            } else {
-                setFault(index, format("block length %u is not valid", length));
-            }
+            fail(format("block length %u is not valid", length));
             return;
         }
         if (!file.has(at, length)) {
-            const std::string what = format("truncated dump file; tried to read %u bytes of a block, only got %llu", length,
-                                             static_cast<unsigned long long>(file.left(at)));
-            if (index.format == CaptureFormat::kNone) {
-                index.fault = "not a pcap or pcapng capture: " + what;
-            } else {
-                setFault(index, what);
-            }
+            fail(format("truncated dump file; tried to read %u bytes of a block, only got %llu", length,
+                        static_cast<unsigned long long>(file.left(at))));
             return;
         }
         const uint64_t body = at + 8;
         const uint64_t bodyLength = length - 12;
-        const uint64_t next = at + length;
         if (type == kPcapngSection) {
             if (bodyLength < 16) {
-                setFault(index, "a section header block is too short");
+                fail("a section header block is too short");
                 return;
             }
             const uint16_t major = file.u16(body + 4);
             if (major != 1) {
-                if (index.format == CaptureFormat::kNone) {
-                    index.fault = format("not a pcap or pcapng capture: pcapng version %u is not supported", major);
-                } else {
-                    setFault(index, format("pcapng version %u is not supported", major));
-                }
+                fail(format("pcapng version %u is not supported", major));
                 return;
             }
-            index.format = CaptureFormat::kPcapng;
             interfaces.clear();  // interface numbers count from 0 again in each section
-        } else if (index.format == CaptureFormat::kNone) {
-            index.fault = "not a pcap or pcapng capture: unknown file format";
-            return;
         } else if (type == 1) {
             if (bodyLength < 8) {
-                setFault(index, "an interface description block is too short");
+                fail("an interface description block is too short");
                 return;
             }
             Interface interface;
@@ -222,18 +210,23 @@ void readPcapng(FileBytes file, CaptureIndex& index) {
             interface.snapLength = file.u32(body + 4);
             std::string problem;
             if (!readInterfaceOptions(file, body + 8, body + bodyLength, interface, problem)) {
-                setFault(index, problem);
+                fail(problem);
                 return;
             }
             interfaces.push_back(interface);
+            described = true;
+            index.format = CaptureFormat::kPcapng;
         } else if (type == 6 || type == 2 || type == 3) {
+            if (interfaces.empty()) {
+                fail("a packet block comes before any interface description");
+                return;
+            }
             IndexedFrame frame;
             const Interface* interface = nullptr;
             uint64_t data = 0;
             if (type == 3) {
-                if (bodyLength < 4 || interfaces.empty()) {
-                    setFault(index, bodyLength < 4 ? "a simple packet block is too short"
-                                                   : "a packet block comes before any interface description");
+                if (bodyLength < 4) {
+                    fail("a simple packet block is too short");
                     return;
                 }
                 interface = &interfaces.front();
@@ -244,12 +237,12 @@ void readPcapng(FileBytes file, CaptureIndex& index) {
                 data = body + 4;
             } else {
                 if (bodyLength < 20) {
-                    setFault(index, "a packet block is too short");
+                    fail("a packet block is too short");
                     return;
                 }
                 const uint32_t id = type == 6 ? file.u32(body) : file.u16(body);
                 if (id >= interfaces.size()) {
-                    setFault(index, format("a packet block names interface %u, which is not described", id));
+                    fail(format("a packet block names interface %u, which is not described", id));
                     return;
                 }
                 interface = &interfaces[id];
@@ -258,8 +251,8 @@ void readPcapng(FileBytes file, CaptureIndex& index) {
                 frame.originalLength = file.u32(body + 16);
                 data = body + 20;
                 if (frame.capturedLength > bodyLength - 20) {
-                    setFault(index, format("a packet block holds %llu bytes of data, not the %u it says",
-                                           static_cast<unsigned long long>(bodyLength - 20), frame.capturedLength));
+                    fail(format("a packet block holds %llu bytes of data, not the %u it says",
+                                static_cast<unsigned long long>(bodyLength - 20), frame.capturedLength));
                     return;
                 }
             }
@@ -268,8 +261,9 @@ void readPcapng(FileBytes file, CaptureIndex& index) {
             frame.offset = static_cast<uint32_t>(data);
             index.frames.push_back(frame);
         }
-        at = next;
+        at += length;
     }
+    if (!described) fail("the capture has no interface description block");
 }
 
 }  // namespace
