@@ -50,7 +50,9 @@
   let byteCells = [];         // [hex cell, character cell] per byte shown
   let renderQueued = false;
 
-  // Timings of the last opening, for the status line and the browser tests.
+  // Milliseconds since the page's navigation began: the module ready (moduleReady), a
+  // capture's bytes fetched from its address (fetched), and for the last capture opened its
+  // opening (start), indexing (indexed) and the first rows of its list painted (listShown).
   const timings = {};
   window.netsiftViewer = { timings, openBytes, selectFrame };
 
@@ -235,7 +237,9 @@
       setState("error");
       return;
     }
-    await openBytes(name, await response.arrayBuffer(), firstFrame);
+    const bytes = await response.arrayBuffer();
+    timings.fetched = performance.now();
+    await openBytes(name, bytes, firstFrame);
   }
 
   // ---- the frame list ------------------------------------------------------------
@@ -591,6 +595,7 @@
   async function start() {
     try {
       mod = await createNetsiftModule();
+      timings.moduleReady = performance.now();
     } catch (error) {
       showMessage("The decoder did not start: " + error.message, "error");
       setState("error");

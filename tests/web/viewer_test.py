@@ -244,6 +244,25 @@ class BadInput(ViewerTest):
                  "the picked capture")
         self.assertEqual(status_frames(), len(siftcap_frames(CAPTURES / "golden.pcapng")))
 
+    def test_dropped_capture_opens(self):
+        open_viewer(driver, server)
+        driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            fetch('../captures/golden.pcapng').then((r) => r.arrayBuffer()).then((bytes) => {
+                const dropped = new DataTransfer();
+                dropped.items.add(new File([bytes], 'dropped.pcapng'));
+                const target = document.getElementById('lines');
+                for (const kind of ['dragenter', 'dragover', 'drop']) {
+                    target.dispatchEvent(new DragEvent(kind, {dataTransfer: dropped, bubbles: true, cancelable: true}));
+                }
+                done();
+            });""")
+        wait_for(driver, lambda d: d.execute_script("return document.body.dataset.state;") == "ready" and shown_frame() == 1,
+                 "the dropped capture")
+        self.assertEqual(driver.find_element(By.ID, "capture-name").text, "dropped.pcapng")
+        self.assertEqual(status_frames(), len(siftcap_frames(CAPTURES / "golden.pcapng")))
+        self.assertNotIn("dragging", driver.find_element(By.TAG_NAME, "body").get_attribute("class"))
+
     def test_a_cut_file_keeps_the_frames_before_the_fault(self):
         expected = siftcap_frames(CAPTURES / "broken.pcap")
         self.assertEqual(open_viewer(driver, server, "capture=../captures/broken.pcap"), "ready")
@@ -302,8 +321,10 @@ class LargeCapture(ViewerTest):
         timings = driver.execute_script("return window.netsiftViewer.timings;")
         since_navigation = timings["listShown"]
         since_open = timings["listShown"] - timings["start"]
-        print("\n100000-frame capture: list shown %.0f ms after navigation, %.0f ms after the capture arrived"
-              % (since_navigation, since_open), file=sys.stderr)
+        print("\n100000-frame capture: list shown %.0f ms after navigation (module ready at %.0f ms, capture "
+              "fetched at %.0f ms), %.0f ms after the capture arrived (indexed in %.0f ms)"
+              % (since_navigation, timings["moduleReady"], timings["fetched"], since_open,
+                 timings["indexed"] - timings["start"]), file=sys.stderr)
         self.assertLess(since_navigation, 3000)
         rows = lambda: driver.execute_script("return document.querySelectorAll('.frame-row').length;")
         self.assertLess(rows(), 100)
