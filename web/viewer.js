@@ -50,9 +50,9 @@
   let byteCells = [];         // [hex cell, character cell] per byte shown
   let renderQueued = false;
 
-  // Milliseconds since the page's navigation began: the module ready (moduleReady), a
-  // capture's bytes fetched from its address (fetched), and for the last capture opened its
-  // opening (start), indexing (indexed) and the first rows of its list painted (listShown).
+  // Milliseconds since the page's navigation began: the module ready (moduleReady); for the
+  // last capture, when it was asked for (opened: file chosen or dropped, or its address
+  // fetched), its bytes read (start), indexed (indexed) and its first rows painted (listShown).
   const timings = {};
   window.netsiftViewer = { timings, openBytes, selectFrame };
 
@@ -153,6 +153,7 @@
   // Opens a capture held in `buffer` and selects frame `firstFrame` (from 0) if it has one.
   async function openBytes(name, buffer, firstFrame) {
     timings.start = performance.now();
+    if (!(timings.opened <= timings.start)) timings.opened = timings.start;
     setState("loading");
     showMessage("");
     ui.status.textContent = "Reading " + name + "…";
@@ -181,7 +182,7 @@
     renderRows();
     await nextPaint();
     timings.listShown = performance.now();
-    const ms = Math.round(timings.listShown - timings.start);
+    const ms = Math.round(timings.listShown - timings.opened);
     ui.status.textContent = count + (count === 1 ? " frame" : " frames") + " · listed in " + ms + " ms";
     ui.status.dataset.frames = String(count);
     if (count > 0) {
@@ -212,6 +213,7 @@
   }
 
   async function openFile(file) {
+    timings.opened = performance.now();
     try {
       await openBytes(file.name, await file.arrayBuffer());
     } catch (error) {
@@ -222,6 +224,7 @@
 
   async function openUrl(url, firstFrame) {
     const name = decodeURIComponent(url.split("/").pop().split("?")[0]) || url;
+    timings.opened = performance.now();
     ui.status.textContent = "Fetching " + name + "…";
     setState("loading");
     let response;
@@ -238,7 +241,6 @@
       return;
     }
     const bytes = await response.arrayBuffer();
-    timings.fetched = performance.now();
     await openBytes(name, bytes, firstFrame);
   }
 
@@ -283,7 +285,7 @@
       row.dataset.time = time;
       row.style.top = i * ROW_HEIGHT + "px";
       row.title = "frame " + (i + 1) + ", " + time + ", " + (info.captured === info.original
-        ? info.captured + " bytes" : info.captured + " bytes of " + info.original);
+        ? info.captured + " bytes" : info.captured + " bytes of " + info.original) + "\n" + capture.summaries[i];
       addCell(row, "col-no", String(i + 1));
       addCell(row, "col-time", time.slice(11, 26));
       addCell(row, "col-len", lengthText(info));

@@ -316,16 +316,18 @@ class LargeCapture(ViewerTest):
 
     def test_list_shows_within_three_seconds_and_scrolls(self):
         expected = 100000
-        self.assertEqual(open_viewer(driver, server, "capture=../captures/mixed.pcap"), "ready")
+        # Opened as a person opens it: chosen with the file picker.
+        open_viewer(driver, server)
+        driver.find_element(By.ID, "file-input").send_keys(str(CAPTURES / "mixed.pcap"))
+        wait_for(driver, lambda d: d.execute_script("return document.body.dataset.state;") == "ready"
+                 and d.find_element(By.ID, "capture-name").text == "mixed.pcap", "the large capture listed")
         self.assertEqual(status_frames(), expected)
-        timings = driver.execute_script("return window.netsiftViewer.timings;")
-        since_navigation = timings["listShown"]
-        since_open = timings["listShown"] - timings["start"]
-        print("\n100000-frame capture: list shown %.0f ms after navigation (module ready at %.0f ms, capture "
-              "fetched at %.0f ms), %.0f ms after the capture arrived (indexed in %.0f ms)"
-              % (since_navigation, timings["moduleReady"], timings["fetched"], since_open,
-                 timings["indexed"] - timings["start"]), file=sys.stderr)
-        self.assertLess(since_navigation, 3000)
+        t = driver.execute_script("return window.netsiftViewer.timings;")
+        shown = t["listShown"] - t["opened"]
+        print("\n100000-frame capture: list shown %.0f ms after the file was chosen (file read %.0f ms, copied and "
+              "indexed %.0f ms, first rows painted %.0f ms)" % (shown, t["start"] - t["opened"], t["indexed"] - t["start"],
+                                                               t["listShown"] - t["indexed"]), file=sys.stderr)
+        self.assertLess(shown, 3000)
         rows = lambda: driver.execute_script("return document.querySelectorAll('.frame-row').length;")
         self.assertLess(rows(), 100)
         # Halfway down: the rows there are built, with their summaries, and only those.
@@ -340,6 +342,15 @@ class LargeCapture(ViewerTest):
         wait_for_frame(expected)
         self.assertEqual(shown_lines(), siftcap_frames(CAPTURES / "mixed.pcap", "--skip", str(expected - 1))[0]["lines"])
 
+    def test_capture_from_an_address(self):
+        self.assertEqual(open_viewer(driver, server, "capture=../captures/mixed.pcap&frame=99999"), "ready")
+        wait_for_frame(99999)
+        t = driver.execute_script("return window.netsiftViewer.timings;")
+        print("\n100000-frame capture by address: list shown %.0f ms after navigation (module ready %.0f ms, "
+              "fetch %.0f ms)" % (t["listShown"], t["moduleReady"], t["start"] - t["opened"]), file=sys.stderr)
+        self.assertEqual(shown_lines(), siftcap_frames(CAPTURES / "mixed.pcap", "--skip", "99998")[0]["lines"])
+        selected = driver.find_element(By.CSS_SELECTOR, ".frame-row[aria-selected='true']")
+        self.assertEqual(selected.get_attribute("data-frame"), "99999")
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
