@@ -36,10 +36,12 @@
     dropHint: $("drop-hint"),
   };
 
+  const EMPTY_LIST_TEXT = ui.listEmpty.textContent;
   let mod = null;             // the decoder module once it has started
   const capture = {
     count: 0,
     table: null,              // copy of the module's frame table
+    bytes: null,              // the selected frame's bytes as shown
     summaries: [],            // summary line per frame, filled as rows come into view
     cursor: -1,               // row the keyboard is on (from 0)
     selected: -1,             // frame whose lines are shown (from 0)
@@ -177,6 +179,7 @@
     capture.summaries = new Array(count);
     ui.spacer.style.height = count * ROW_HEIGHT + "px";
     ui.listEmpty.hidden = count > 0;
+    ui.listEmpty.textContent = name + " holds no frames.";
     ui.list.setAttribute("aria-setsize", String(count));
     if (fault) showMessage(name + ": " + fault, "warning");
     renderRows();
@@ -208,6 +211,7 @@
     ui.list.scrollTop = 0;
     ui.list.removeAttribute("aria-activedescendant");
     ui.listEmpty.hidden = false;
+    ui.listEmpty.textContent = EMPTY_LIST_TEXT;
     delete ui.status.dataset.frames;
     clearDetail();
   }

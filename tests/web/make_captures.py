@@ -11,6 +11,7 @@ tests/golden/golden_frames_test.cpp), so the captures follow any change there.
   cut.pcap         the golden frames captured to 64 bytes (original lengths kept)
   broken.pcap      the sample frames, the file cut off inside the second frame
   raw.pcap         the IPv4 frames without their Ethernet header, link type RAW (101)
+  empty.pcap       a file header and no frames
   notes.txt        a file that is no capture
 """
 import calendar
@@ -91,6 +92,7 @@ def main():
     (folder / "broken.pcap").write_bytes(whole[:len(whole) - 47])
     ipv4 = [frame[14:] for frame in frames if frame[12:14] == b"\x08\x00"]
     (folder / "raw.pcap").write_bytes(pcap(ipv4, link_type=101))
+    (folder / "empty.pcap").write_bytes(pcap([]))
     (folder / "notes.txt").write_text("These are notes, not a capture.\n")
     (folder / "frames.txt").write_text("".join(name + "\n" for name, _ in named))
 

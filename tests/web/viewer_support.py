@@ -61,6 +61,7 @@ def start_browser(width=1280, height=720):
     binary = "/usr/lib/chromium/chromium"
     if os.path.exists(binary):  # the /usr/bin wrapper only adds flags for desktops
         options.binary_location = binary
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     set_viewport(driver, width, height)
     return driver
@@ -111,3 +112,9 @@ return Array.from(document.querySelectorAll('#lines .line')).map((e) => {
 """
 
 SELECTED_BYTES = "return Array.from(document.querySelectorAll('#hex .b.selected')).map((e) => Number(e.dataset.index));"
+
+
+def page_errors(driver, expected=()):
+    """The page's console errors since the last call, less those naming an expected text."""
+    return [entry["message"] for entry in driver.get_log("browser")
+            if entry["level"] == "SEVERE" and not any(text in entry["message"] for text in expected)]

@@ -10,8 +10,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
-from viewer_support import (CAPTURES, SELECTED_BYTES, SHOWN_LINES, StaticServer, open_viewer, set_viewport,
-                            siftcap_frames, start_browser, wait_for, wait_for_script)
+from viewer_support import (CAPTURES, SELECTED_BYTES, SHOWN_LINES, StaticServer, open_viewer, page_errors,
+                            set_viewport, siftcap_frames, start_browser, wait_for, wait_for_script)
 
 server = None
 driver = None
@@ -66,6 +66,11 @@ def selected_line_text():
 class ViewerTest(unittest.TestCase):
     def setUp(self):
         set_viewport(driver, 1280, 720)
+        page_errors(driver)
+
+    def tearDown(self):
+        # The address that is missing on purpose is the only error a page may log.
+        self.assertEqual(page_errors(driver, expected=["missing.pcap"]), [])
 
 
 class GoldenCaptures(ViewerTest):
@@ -270,6 +275,12 @@ class BadInput(ViewerTest):
         self.assertEqual(shown_lines(), expected[0]["lines"])
         self.assertEqual(message(), "broken.pcap: frame 2: cut or corrupt: "
                                     "truncated dump file; tried to read 106 captured bytes, only got 59")
+
+    def test_a_capture_without_frames(self):
+        self.assertEqual(open_viewer(driver, server, "capture=../captures/empty.pcap"), "ready")
+        self.assertEqual(status_frames(), 0)
+        self.assertEqual(driver.find_element(By.ID, "list-empty").text, "empty.pcap holds no frames.")
+        self.assertEqual(shown_lines(), [])
 
     def test_an_address_that_cannot_be_fetched(self):
         self.assertEqual(open_viewer(driver, server, "capture=../captures/missing.pcap"), "error")
