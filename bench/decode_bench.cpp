@@ -6,7 +6,7 @@
 
 #include "bench_frames.h"
 #include "bench_request.h"
-#include "names/name_file.h"
+#include "netsift/netsift.h"
 #include "netsift/netsift.h"
 #include "siftshow/sample_frames.h"
 
@@ -56,9 +56,10 @@ void BM_Dump(benchmark::State& state) {
 BENCHMARK(BM_Dump)->Arg(NETSIFT_MODE_HEX)->Arg(NETSIFT_MODE_CHARS)->ArgName("mode");
 
 void BM_LoadDataFiles(benchmark::State& state) {
-    globalVarsInit();
-    for (auto _ : state) netsift::loadNameTables();
-    globalVarsDestroy();
+    for (auto _ : state) {
+        globalVarsInit();
+        globalVarsDestroy();
+    }
 }
 BENCHMARK(BM_LoadDataFiles);
 

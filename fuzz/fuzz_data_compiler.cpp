@@ -14,7 +14,7 @@
 
 #include "data_compiler.h"
 #include "fuzz_support.h"
-#include "protocol/protocol_file.h"
+#include "api/process_state.h"
 
 using namespace netsift::fuzz;
 namespace data = netsift::data;
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     writeFile(folder + "/PROTOCOL.PTC", images.protocolFile);
     writeFile(folder + "/SYSTEM.BIN", images.nameFile);
     reloadDataFiles(folder);
-    if (!netsift::descriptionsLoaded) {
+    if (!netsift::processState().data.descriptionsLoaded) {
         std::fprintf(stderr, "fuzz check failed: the library refuses the PROTOCOL.PTC the compiler made\n");
         std::abort();
     }

@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "names/name_file.h"
+#include "files/name_file.h"
 #include "netsift/netsift.h"
 #include "platform/message_box.h"
-#include "protocol/protocol_file.h"
+#include "api/process_state.h"
 #include "siftshow/sample_frames.h"
 
 #ifndef NETSIFT_FUZZ_DEFAULT_DATA_DIR
@@ -98,9 +98,9 @@ void reloadDataFiles(const std::string& folder) {
 
 void reportLoadedData(const char* target, const std::string& folder) {
     unsigned tables = 0;
-    for (const NameTableSlot& slot : NameTableDirectory) tables += slot.present ? 1 : 0;
+    for (const NameTableSlot& slot : processState().data.nameDirectory) tables += slot.present ? 1 : 0;
     std::fprintf(stderr, "%s: data files from %s: protocol descriptions %s, %u name tables\n", target,
-                 folder.c_str(), descriptionsLoaded ? "loaded" : "NOT loaded", tables);
+                 folder.c_str(), processState().data.descriptionsLoaded ? "loaded" : "NOT loaded", tables);
 }
 
 std::string scratchFolder() {

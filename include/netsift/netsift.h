@@ -2,16 +2,22 @@
  * NetSift: turns one captured LAN frame into short readable text lines.
  *
  * This header is the whole contract between a host program and the library.
- * Load the library once (it reads PROTOCOL.PTC and SYSTEM.BIN from the current
- * directory while it loads), then call decodePacket() once per frame.
+ * Two ways to use it:
+ *  - Sessions (netsift_open ... netsift_close): each session reads the data files
+ *    from a folder the host names and owns all the state its decodes write. Use
+ *    them from any number of threads, one session per thread at a time.
+ *  - The fixed exports (decodePacket and its set-up calls): one process-wide
+ *    session over the data files read from the current directory when the
+ *    library loads.
  *
  * Records that cross the boundary are packed and little-endian. In 32-bit
  * builds they have the classic layout (DecodeRequest 26 bytes, OutputLine
  * 9 bytes); in 64-bit builds only the address fields widen to native pointers
  * (DecodeRequest 34 bytes, OutputLine 13 bytes) and every other rule stays.
  *
- * Threads: decode state is library-wide; make one decodePacket() call at a
- * time per process.
+ * Threads: decodePacket(), globalVarsInit() and globalVarsDestroy() share one
+ * lock, so concurrent calls are served one after the other. Sessions decode
+ * concurrently; one session serves one call at a time.
  */
 #ifndef NETSIFT_NETSIFT_H
 #define NETSIFT_NETSIFT_H
@@ -143,6 +149,60 @@ NETSIFT_API int NETSIFT_CALL globalVarsDestroy(void);
  * Returns nonzero when the browser process was started, 0 otherwise.
  */
 NETSIFT_API int NETSIFT_CALL setURL(int page);
+
+/* ------------------------------------------------------------------------ */
+/* Sessions. These use the platform's C calling convention (cdecl on 32-bit  */
+/* Windows) and are exported by name from the Windows DLL.                   */
+
+/* An open set of data files and the state of the decodes made over them. */
+typedef struct netsift_session netsift_session;
+
+/* Bytes of the error buffer that netsift_open() fills. */
+#define NETSIFT_ERRBUF_SIZE 256
+
+/* Capture link types, numbered as pcap and pcapng files number them. */
+enum {
+    NETSIFT_LINKTYPE_NULL = 0,        /* BSD loopback: 4-byte address family, host byte order */
+    NETSIFT_LINKTYPE_ETHERNET = 1,
+    NETSIFT_LINKTYPE_RAW = 101,       /* raw IPv4 or IPv6, by the version nibble */
+    NETSIFT_LINKTYPE_LOOP = 108,      /* OpenBSD loopback: 4-byte address family, big-endian */
+    NETSIFT_LINKTYPE_LINUX_SLL = 113, /* Linux cooked capture, version 1 (16-byte header) */
+    NETSIFT_LINKTYPE_IPV4 = 228,
+    NETSIFT_LINKTYPE_IPV6 = 229,
+    NETSIFT_LINKTYPE_LINUX_SLL2 = 276 /* Linux cooked capture, version 2 (20-byte header) */
+};
+
+/*
+ * Opens a session over PROTOCOL.PTC and SYSTEM.BIN in data_dir. With a null
+ * data_dir the installed data folder is used when it holds both files, else the
+ * folder the library itself was loaded from. Shows no message box. On failure
+ * returns NULL and, when errbuf is not null, writes one line naming the file and
+ * what is wrong with it into errbuf (NETSIFT_ERRBUF_SIZE bytes, NUL-terminated).
+ * Sessions opened on the same unchanged files share the loaded data read-only.
+ */
+NETSIFT_API netsift_session *netsift_open(const char *data_dir, char *errbuf);
+
+/*
+ * Decodes an Ethernet frame exactly as decodePacket() would with the session's
+ * data files: the same checks, results and output, byte for byte. Returns 0 for
+ * a null session or request (no message box).
+ */
+NETSIFT_API int netsift_decode(netsift_session *session, DecodeRequest *request);
+
+/*
+ * Decodes a frame of a capture whose link type is link_type (NETSIFT_LINKTYPE_*).
+ * Ethernet decodes as netsift_decode(); for the others the link header is shown
+ * as a layer of its own, then the network layer as behind Ethernet, every
+ * position counted in the captured bytes. A link type the library does not know
+ * is refused: result 0, lineCount 0, the buffer untouched.
+ */
+NETSIFT_API int netsift_decode_link(netsift_session *session, DecodeRequest *request, int link_type);
+
+/* Closes a session; a null session is ignored. */
+NETSIFT_API void netsift_close(netsift_session *session);
+
+/* The library's version, "MAJOR.MINOR.PATCH". */
+NETSIFT_API const char *netsift_version(void);
 
 #ifdef __cplusplus
 }

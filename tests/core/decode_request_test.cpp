@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/decode_state.h"
+#include "api/process_state.h"
 #include "platform/message_box.h"
 #include "support/decode_harness.h"
 
@@ -77,7 +77,7 @@ TEST_F(DecodeRequestTest, DetailLevelsAndSwitchesBuildTheOptionWord) {
         request.showSeparators = c.separators;
         request.showPayload = c.payload;
         ASSERT_EQ(decodePacket(&request), 1);
-        EXPECT_EQ(DecodeState.options, c.expected) << int(c.level);
+        EXPECT_EQ(processState().decoder.state.options, c.expected) << int(c.level);
     }
 }
 

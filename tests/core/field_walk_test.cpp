@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "core/decode_state.h"
-#include "core/field_walk.h"
-#include "core/output_lines.h"
-#include "protocol/field_record.h"
-#include "protocol/protocol_file.h"
+#include "api/process_state.h"
+#include "files/file_layout.h"
+#include "output/decode_state.h"
+#include "output/field_walk.h"
+#include "output/output_lines.h"
+#include "files/field_record.h"
+#include "files/protocol_file.h"
 #include "support/decode_harness.h"
 
 namespace netsift::testing {
@@ -87,37 +89,33 @@ std::string nameColumn(const std::string& line) { return line.size() >= 20 ? lin
 class FieldWalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedLoaded = descriptionsLoaded;
-        descriptionsLoaded = 1;
+        files.descriptionBuffer = descriptionStore.data();
+        files.descriptionsLoaded = 1;
         for (int i = 0; i < 80; ++i) frame.push_back(static_cast<uint8_t>(i));
-    }
-    void TearDown() override {
-        descriptionsLoaded = savedLoaded;
-        FieldList = nullptr;
-        fieldCount = 0;
-        DecodeState = DecodeStateVars{};
     }
 
     // Walks list with decodable length D, then marks a lost line as runDecode does.
     std::vector<StoredLine> walk(uint16_t decodable, uint16_t options = kLevel2, uint8_t limit = 255, uint8_t width = 55) {
         buffer.assign(bufferBytesFor(limit, width), 0);
         frameLength = static_cast<uint16_t>(frame.size());
-        DecodeState.frame = frame.data();
-        DecodeState.frameLengthRef = &frameLength;
-        DecodeState.options = options;
-        DecodeState.lineWidth = width;
-        DecodeState.lineLimit = limit;
-        DecodeState.lines = buffer.data();
-        DecodeState.bufferSize = static_cast<uint16_t>(buffer.size());
-        DecodeState.bufferFull = false;
-        DecodeState.textCursor = textPoolStart();
-        FieldList = list.data();
-        fieldCount = static_cast<uint16_t>(list.size());
+        DecodeStateVars& state = decoder.state;
+        state = DecodeStateVars{};
+        state.frame = frame.data();
+        state.frameLengthRef = &frameLength;
+        state.options = options;
+        state.lineWidth = width;
+        state.lineLimit = limit;
+        state.lines = buffer.data();
+        state.bufferSize = static_cast<uint16_t>(buffer.size());
+        state.bufferFull = false;
+        state.textCursor = textPoolStart(decoder);
+        decoder.fields.records = list.data();
+        decoder.fields.count = static_cast<uint16_t>(list.size());
 
         DecodeRequest request{};
         request.lines = buffer.data();
-        walkPreparedList(request.lineCount, decodable);
-        addMoreMarker(request.lineCount);
+        walkPreparedList(decoder, request.lineCount, decodable);
+        addMoreMarker(decoder, request.lineCount);
         return storedLines(request);
     }
 
@@ -127,7 +125,9 @@ protected:
         return result;
     }
 
-    uint8_t savedLoaded = 0;
+    std::vector<uint8_t> descriptionStore = std::vector<uint8_t>(kDescriptionBufferSize);
+    DataFiles files;
+    Decoder decoder{&files, nullptr};
     std::vector<uint8_t> frame;
     uint16_t frameLength = 0;
     std::vector<uint8_t> buffer;
@@ -149,7 +149,7 @@ TEST_F(FieldWalkTest, VisibleFieldsBecomeLinesWithTheirRecordsPosition) {
     EXPECT_EQ(lines[1].frameOffset, 3);
     EXPECT_EQ(lines[1].byteLength, 1);
     EXPECT_EQ(lines[1].valueMask, 0x0F);
-    EXPECT_FALSE(DecodeState.bufferFull);
+    EXPECT_FALSE(decoder.state.bufferFull);
 }
 
 TEST_F(FieldWalkTest, RepeatedGroupsNumberTheirElementsAcrossTheFrame) {
@@ -206,7 +206,7 @@ TEST_F(FieldWalkTest, CutFieldIsTheLastLine) {
     const auto lines = walk(4);
     EXPECT_EQ(texts(lines), (std::vector<std::string>{"      A              00.01", "      B              02.03"}));
     EXPECT_EQ(lines[1].byteLength, 2);
-    EXPECT_FALSE(DecodeState.bufferFull);
+    EXPECT_FALSE(decoder.state.bufferFull);
 }
 
 TEST_F(FieldWalkTest, FullBufferEndsTheWalkAndMarksTheLastLine) {
@@ -216,7 +216,7 @@ TEST_F(FieldWalkTest, FullBufferEndsTheWalkAndMarksTheLastLine) {
         const auto lines = walk(60, kLevel2, 3);
         ASSERT_EQ(lines.size(), 3u);
         const bool lost = fields > 3;
-        EXPECT_EQ(DecodeState.bufferFull, lost);
+        EXPECT_EQ(decoder.state.bufferFull, lost);
         EXPECT_EQ(lines[2].text, lost ? "      F              02" + std::string(12, ' ') + " <*there is more*>"
                                       : "      F              02");
     }
@@ -266,21 +266,11 @@ protected:
         ASSERT_NE(mkdtemp(folder), nullptr);
         const std::string file = std::string(folder) + "/PROTOCOL.PTC";
         writeProtocolFile(file, {"IP", "TCP", "LONG"}, {"Internet IP", "TCP", std::string(41, 'T')});
-        char previous[4096];
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        ASSERT_EQ(chdir(folder), 0);
-        {
-            MessageBoxCapture capture;  // SYSTEM.BIN is missing
-            globalVarsInit();
-        }
-        ASSERT_EQ(chdir(previous), 0);
+        const LoadOutcome outcome = loadProtocolFile(files, file.c_str());
         std::remove(file.c_str());
         rmdir(folder);
-        ASSERT_EQ(descriptionsLoaded, 1);
-    }
-    void TearDown() override {
-        globalVarsDestroy();
-        FieldWalkTest::TearDown();
+        ASSERT_EQ(outcome.status, LoadStatus::loaded) << outcome.reason;
+        ASSERT_EQ(files.descriptionsLoaded, 1);
     }
 
     static FieldRecord title(uint8_t layer, int16_t offset) {
@@ -332,12 +322,12 @@ TEST_F(TitleLinesTest, LongTitleHasNoLeadingAsterisks) {
 }
 
 TEST_F(FieldWalkTest, WithoutDescriptionsTheDecodeIsOneEmptyLine) {
-    descriptionsLoaded = 0;
+    files.descriptionsLoaded = 0;
     list = {field("First", 0, 2)};
     const auto lines = walk(10);
     EXPECT_EQ(texts(lines), std::vector<std::string>{""});
 
-    descriptionsLoaded = 1;
+    files.descriptionsLoaded = 1;
     list = {field("Hidden", 0, 0, 9)};
     EXPECT_EQ(texts(walk(10)), std::vector<std::string>{""});
 }
@@ -345,7 +335,7 @@ TEST_F(FieldWalkTest, WithoutDescriptionsTheDecodeIsOneEmptyLine) {
 TEST(FieldWalkRequestTest, DecodeWithoutProtocolFileIsOneEmptyLine) {
     MessageBoxCapture capture;  // the missing data files are reported, not shown
     ASSERT_EQ(globalVarsInit(), 1);
-    ASSERT_EQ(descriptionsLoaded, 0);
+    ASSERT_EQ(processState().data.descriptionsLoaded, 0);
     std::vector<uint8_t> frame(60, 0x41), buffer;
     DecodeRequest request = sampleRequest(frame, buffer);
     EXPECT_EQ(decodePacket(&request), 1);

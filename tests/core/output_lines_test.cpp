@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/decode_state.h"
-#include "core/output_lines.h"
+#include "output/decode_state.h"
+#include "output/output_lines.h"
 #include "support/decode_harness.h"
 
 namespace netsift::testing {
@@ -17,16 +17,18 @@ constexpr std::size_t kGuardBytes = 64;
 
 // A buffer with guard bytes on both sides; DecodeState points at its inside.
 struct GuardedBuffer {
+    DataFiles noFiles;
+    Decoder decoder{&noFiles, nullptr};
     std::vector<uint8_t> bytes;
     uint16_t size;
     GuardedBuffer(uint16_t insideSize, uint8_t limit, uint8_t width) : bytes(insideSize + 2 * kGuardBytes, kGuard), size(insideSize) {
         std::memset(inside(), 0, size);
-        DecodeState.lines = inside();
-        DecodeState.bufferSize = size;
-        DecodeState.lineLimit = limit;
-        DecodeState.lineWidth = width;
-        DecodeState.bufferFull = false;
-        DecodeState.textCursor = textPoolStart();
+        decoder.state.lines = inside();
+        decoder.state.bufferSize = size;
+        decoder.state.lineLimit = limit;
+        decoder.state.lineWidth = width;
+        decoder.state.bufferFull = false;
+        decoder.state.textCursor = textPoolStart(decoder);
     }
     uint8_t* inside() { return bytes.data() + kGuardBytes; }
     bool guardsIntact() const {
@@ -45,11 +47,11 @@ struct GuardedBuffer {
 TEST(OutputLinesTest, LongTextIsCutToTheWidthAndTheCursorMovesByWhatWasStored) {
     GuardedBuffer buffer(static_cast<uint16_t>(bufferBytesFor(4, 10)), 4, 10);
     uint16_t count = 0;
-    uint8_t* before = DecodeState.textCursor;
-    EXPECT_EQ(appendLine("abcdefghijklmnopqrstuvwxyz0123", count), 0);
-    EXPECT_EQ(DecodeState.textCursor - before, 11);
-    EXPECT_EQ(appendLine("", count), 0);
-    EXPECT_EQ(DecodeState.textCursor - before, 12);
+    uint8_t* before = buffer.decoder.state.textCursor;
+    EXPECT_EQ(appendLine(buffer.decoder, "abcdefghijklmnopqrstuvwxyz0123", count), 0);
+    EXPECT_EQ(buffer.decoder.state.textCursor - before, 11);
+    EXPECT_EQ(appendLine(buffer.decoder, "", count), 0);
+    EXPECT_EQ(buffer.decoder.state.textCursor - before, 12);
     EXPECT_EQ(buffer.texts(count), (std::vector<std::string>{"abcdefghij", ""}));
     EXPECT_EQ(before - buffer.inside(), static_cast<long>(4 * sizeof(OutputLine)));
 }
@@ -59,8 +61,8 @@ TEST(OutputLinesTest, LinePositionIsWrittenOnlyWhenGiven) {
     std::memset(buffer.inside(), 0x77, 4 * sizeof(OutputLine));
     uint16_t count = 0;
     LinePosition position{3, -2, 6, 0x0F};
-    appendLine("field", count, &position);
-    appendLine("dump", count);
+    appendLine(buffer.decoder, "field", count, &position);
+    appendLine(buffer.decoder, "dump", count);
     DecodeRequest request{};
     request.lines = buffer.inside();
     request.lineCount = count;
@@ -80,9 +82,9 @@ TEST(OutputLinesTest, MarkerFollowsOnlyALostLine) {
         GuardedBuffer buffer(static_cast<uint16_t>(bufferBytesFor(3, 55)), 3, 55);
         uint16_t count = 0;
         for (const char* text : {"one", "two", "three is a line", "four", "five"})
-            DecodeState.bufferFull = appendLine(text, count) != 0 || DecodeState.bufferFull;
-        if (!lost) DecodeState.bufferFull = false;
-        addMoreMarker(count);
+            buffer.decoder.state.bufferFull = appendLine(buffer.decoder, text, count) != 0 || buffer.decoder.state.bufferFull;
+        if (!lost) buffer.decoder.state.bufferFull = false;
+        addMoreMarker(buffer.decoder, count);
         auto texts = buffer.texts(count);
         ASSERT_EQ(count, 3);
         EXPECT_EQ(texts[2], lost ? std::string("three is a line") + std::string(20, ' ') + " <*there is more*>"
@@ -110,9 +112,9 @@ TEST(OutputLinesTest, MarkerOverwritesWhatLiesPastColumn35AndFitsTheWidth) {
     for (const Case& c : cases) {
         GuardedBuffer buffer(static_cast<uint16_t>(bufferBytesFor(1, c.width)), 1, c.width);
         uint16_t count = 0;
-        appendLine(c.text.c_str(), count);
-        DecodeState.bufferFull = true;
-        addMoreMarker(count);
+        appendLine(buffer.decoder, c.text.c_str(), count);
+        buffer.decoder.state.bufferFull = true;
+        addMoreMarker(buffer.decoder, count);
         EXPECT_EQ(buffer.texts(count)[0], c.expected) << int(c.width);
         EXPECT_TRUE(buffer.guardsIntact()) << int(c.width);
     }
@@ -123,12 +125,12 @@ TEST(OutputLinesTest, BufferSizeBoundsEveryWrite) {
     const uint16_t size = static_cast<uint16_t>(4 * sizeof(OutputLine) + 12);
     GuardedBuffer buffer(size, 4, 55);
     uint16_t count = 0;
-    EXPECT_EQ(appendLine("hello", count), 0);
-    EXPECT_EQ(appendLine("world", count), 0);
-    EXPECT_EQ(appendLine("x", count), 1);
+    EXPECT_EQ(appendLine(buffer.decoder, "hello", count), 0);
+    EXPECT_EQ(appendLine(buffer.decoder, "world", count), 0);
+    EXPECT_EQ(appendLine(buffer.decoder, "x", count), 1);
     EXPECT_EQ(count, 2);
-    DecodeState.bufferFull = true;
-    addMoreMarker(count);
+    buffer.decoder.state.bufferFull = true;
+    addMoreMarker(buffer.decoder, count);
     EXPECT_EQ(buffer.texts(count)[0], "hello");
     EXPECT_EQ(buffer.texts(count)[1], "world");  // no room left behind it for the marker
     EXPECT_TRUE(buffer.guardsIntact());
@@ -136,7 +138,7 @@ TEST(OutputLinesTest, BufferSizeBoundsEveryWrite) {
     // A buffer too small even for the records refuses every line.
     GuardedBuffer tiny(5, 4, 55);
     count = 0;
-    EXPECT_EQ(appendLine("a", count), 1);
+    EXPECT_EQ(appendLine(buffer.decoder, "a", count), 1);
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(tiny.guardsIntact());
 }
@@ -145,9 +147,9 @@ TEST(OutputLinesTest, MarkerIsCutAtTheBufferEnd) {
     const uint16_t size = static_cast<uint16_t>(sizeof(OutputLine) + 20);
     GuardedBuffer buffer(size, 1, 55);
     uint16_t count = 0;
-    appendLine("abc", count);
-    DecodeState.bufferFull = true;
-    addMoreMarker(count);
+    appendLine(buffer.decoder, "abc", count);
+    buffer.decoder.state.bufferFull = true;
+    addMoreMarker(buffer.decoder, count);
     EXPECT_EQ(buffer.texts(count)[0], std::string("abc") + std::string(16, ' '));
     EXPECT_TRUE(buffer.guardsIntact());
 }
@@ -155,9 +157,9 @@ TEST(OutputLinesTest, MarkerIsCutAtTheBufferEnd) {
 TEST(OutputLinesTest, ZeroLimitRefusesEverything) {
     GuardedBuffer buffer(100, 0, 55);
     uint16_t count = 0;
-    EXPECT_EQ(appendLine("a", count), 1);
-    DecodeState.bufferFull = true;
-    addMoreMarker(count);
+    EXPECT_EQ(appendLine(buffer.decoder, "a", count), 1);
+    buffer.decoder.state.bufferFull = true;
+    addMoreMarker(buffer.decoder, count);
     EXPECT_EQ(count, 0);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(buffer.inside()[i], 0);
 }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/decode_state.h"
+#include "api/process_state.h"
 #include "support/decode_harness.h"
 
 namespace netsift::testing {
@@ -40,14 +40,14 @@ protected:
 TEST_F(StoresTest, InitAllocatesTheThreeStoresAndDestroyForgetsThem) {
     ASSERT_EQ(globalVarsInit(), 1);
     EXPECT_EQ(allocations, 3);
-    EXPECT_NE(DescriptionBuffer, nullptr);
-    EXPECT_NE(NameBuffer, nullptr);
-    EXPECT_NE(FieldListBuffer, nullptr);
+    EXPECT_NE(processState().data.descriptionBuffer, nullptr);
+    EXPECT_NE(processState().data.nameBuffer, nullptr);
+    EXPECT_NE(processState().fieldListBuffer, nullptr);
     EXPECT_EQ(globalVarsDestroy(), 1);
     EXPECT_EQ(freed.size(), 3u);
     EXPECT_EQ(globalVarsDestroy(), 1);  // a second release frees nothing again
     EXPECT_EQ(freed.size(), 3u);
-    EXPECT_EQ(DescriptionBuffer, nullptr);
+    EXPECT_EQ(processState().data.descriptionBuffer, nullptr);
 }
 
 TEST_F(StoresTest, FailedAllocationFreesWhatWasTakenAndRefusesRequests) {
@@ -57,9 +57,9 @@ TEST_F(StoresTest, FailedAllocationFreesWhatWasTakenAndRefusesRequests) {
         failAt = failing;
         EXPECT_EQ(globalVarsInit(), 0) << failing;
         EXPECT_EQ(freed.size(), static_cast<std::size_t>(failing - 1)) << failing;
-        EXPECT_EQ(DescriptionBuffer, nullptr);
-        EXPECT_EQ(NameBuffer, nullptr);
-        EXPECT_EQ(FieldListBuffer, nullptr);
+        EXPECT_EQ(processState().data.descriptionBuffer, nullptr);
+        EXPECT_EQ(processState().data.nameBuffer, nullptr);
+        EXPECT_EQ(processState().fieldListBuffer, nullptr);
 
         std::vector<uint8_t> frame(60, 1), buffer(bufferBytesFor(255, 55), 0x33);
         for (uint8_t mode : {0, 1, 2}) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "format/composite_renderers.h"
+#include "render/composite_renderers.h"
 #include "format_fixture.h"
 
 namespace netsift::testing {

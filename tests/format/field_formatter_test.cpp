@@ -19,11 +19,11 @@ TEST_F(FieldFormatterTest, PrefixIsTheLayerAndNameColumns) {
     FieldRecord record = makeRecord(3, 1);
     std::memcpy(record.fieldName, "ABCDEFGHIJKLMNO", 15);  // all 15 bytes, no NUL
     record.layerIndex = 200;                               // no short name for it
-    formatLinePrefix(record, text);
+    formatLinePrefix(files, record, text);
     EXPECT_EQ(std::string(text.c_str()), "      ABCDEFGHIJKLMN ");
 
     std::strncpy(record.fieldName, "TTL", sizeof record.fieldName);
-    formatLinePrefix(record, text);
+    formatLinePrefix(files, record, text);
     EXPECT_EQ(std::string(text.c_str()), "      TTL            ");
     EXPECT_EQ(text.size(), kPrefixLength);
 }

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/decode_state.h"
-#include "format/field_formatter.h"
-#include "protocol/field_record.h"
+#include "render/field_formatter.h"
+#include "files/field_record.h"
 
 namespace netsift::testing {
 
@@ -41,22 +40,20 @@ struct Formatted {
 
 class FormatFixture : public ::testing::Test {
 protected:
-    void TearDown() override { DecodeState = DecodeStateVars{}; }
-
     // Formats record over frame; the decodable length is the frame's length unless given.
     Formatted format(FieldRecord record, const std::vector<uint8_t>& bytes, int decodable = -1, uint16_t options = 0x02) {
         frame = bytes;
         frameLength = static_cast<uint16_t>(frame.size());
-        DecodeState.frame = frame.data();
-        DecodeState.frameLengthRef = &frameLength;
-        DecodeState.options = options;
+        const RenderScope scope{files, FrameView{frame.data(), frameLength}, options, addressName};
         char buffer[512];
         LineText text(buffer, sizeof buffer);
-        const int result = formatField(record, text, decodable < 0 ? frameLength : decodable);
+        const int result = formatField(scope, record, text, decodable < 0 ? frameLength : decodable);
         EXPECT_EQ(text.size(), std::strlen(buffer));
         return {text.c_str(), result, record};
     }
 
+    DataFiles files;  // no descriptions; name tables as a test installs them
+    AddressNameBuffer addressName = {};
     std::vector<uint8_t> frame;
     uint16_t frameLength = 0;
 };

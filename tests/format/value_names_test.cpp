@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "format_fixture.h"
-#include "names/name_file.h"
+#include "files/name_file.h"
 
 namespace netsift::testing {
 namespace {
@@ -38,11 +38,11 @@ class ValueNamesTest : public FormatFixture {
 protected:
     void install(unsigned slot, const std::vector<Entry>& entries) {
         tables.push_back(buildTable(entries));
-        NameTableDirectory[slot] = {1, tables.back().data(), static_cast<uint16_t>(tables.back().size())};
+        files.nameDirectory[slot] = {1, tables.back().data(), static_cast<uint16_t>(tables.back().size())};
         used.push_back(slot);
     }
     void TearDown() override {
-        for (unsigned slot : used) NameTableDirectory[slot] = {};
+        for (unsigned slot : used) files.nameDirectory[slot] = {};
         FormatFixture::TearDown();
     }
     FieldRecord named(uint8_t table, uint8_t length, int16_t offset = 0) {

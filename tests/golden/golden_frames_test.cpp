@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "netsift/netsift.h"
-#include "protocol/protocol_file.h"
+#include "files/protocol_file.h"
 #include "siftshow/sample_frames.h"
 #include "support/decode_harness.h"
+#include "support/process_access.h"
 
 namespace netsift::testing {
 namespace {
@@ -205,7 +206,7 @@ class GoldenEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         ASSERT_EQ(globalVarsInit(), 1);
-        ASSERT_NE(descriptionsLoaded, 0) << "PROTOCOL.PTC was not found in the working folder";
+        ASSERT_NE(loadedFiles().descriptionsLoaded, 0) << "PROTOCOL.PTC was not found in the working folder";
     }
     void TearDown() override { globalVarsDestroy(); }
 };

@@ -5,11 +5,12 @@
 #include <cstring>
 #include <random>
 
-#include "core/decode_state.h"
-#include "names/name_file.h"
-#include "protocol/protocol_file.h"
+#include "output/decode_state.h"
+#include "files/name_file.h"
+#include "files/protocol_file.h"
 #include "platform/message_box.h"
 #include "support/decode_harness.h"
+#include "support/process_access.h"
 #include "name_source.h"
 #include "tools/data_fixture.h"
 
@@ -38,21 +39,21 @@ Bytes counting(std::size_t length) {
 std::vector<unsigned> presentSlots() {
     std::vector<unsigned> slots;
     for (unsigned i = 0; i < kNameTableSlots; ++i) {
-        const auto& slot = NameTableDirectory[i];
+        const auto& slot = loadedFiles().nameDirectory[i];
         if (!slot.present) {
             EXPECT_EQ(slot.table, nullptr) << i;
             continue;
         }
         EXPECT_NE(slot.table, nullptr) << i;
         EXPECT_GT(slot.byteLength, 0) << i;
-        EXPECT_GE(slot.table, NameBuffer) << i;
-        EXPECT_LE(slot.table + slot.byteLength, NameBuffer + kNameBufferSize) << i;
+        EXPECT_GE(slot.table, loadedFiles().nameBuffer) << i;
+        EXPECT_LE(slot.table + slot.byteLength, loadedFiles().nameBuffer + kNameBufferSize) << i;
         slots.push_back(i);
     }
     return slots;
 }
 
-std::size_t offsetOf(unsigned slot) { return static_cast<std::size_t>(NameTableDirectory[slot].table - NameBuffer); }
+std::size_t offsetOf(unsigned slot) { return static_cast<std::size_t>(loadedFiles().nameDirectory[slot].table - loadedFiles().nameBuffer); }
 
 class NameFileTest : public ::testing::Test {
 protected:
@@ -73,12 +74,12 @@ protected:
 TEST_F(NameFileTest, LoadsCompiledTablesBackToBackInTableOrder) {
     load(compileFixture({}, kNameSources).nameFile);
     EXPECT_TRUE(boxes.boxes().empty());
-    EXPECT_EQ(descriptionsLoaded, 1);  // the protocol file is read first
+    EXPECT_EQ(loadedFiles().descriptionsLoaded, 1);  // the protocol file is read first
     ASSERT_EQ(presentSlots(), (std::vector<unsigned>{0, 2, 20}));
     std::size_t expectedAt = 0;
     for (unsigned slot : {0u, 2u, 20u}) {
         EXPECT_EQ(offsetOf(slot), expectedAt) << slot;
-        expectedAt += NameTableDirectory[slot].byteLength;
+        expectedAt += loadedFiles().nameDirectory[slot].byteLength;
     }
     data::NameTableSource ethertypes{2, "ethertypes", 2, {}, "", 0};
     std::array<uint8_t, 6> key{};
@@ -88,8 +89,8 @@ TEST_F(NameFileTest, LoadsCompiledTablesBackToBackInTableOrder) {
         ethertypes.entries.push_back({key, name, 0});
     }
     const Bytes plain = data::encodeNameTable(ethertypes);
-    ASSERT_EQ(NameTableDirectory[2].byteLength, plain.size());
-    EXPECT_EQ(Bytes(NameTableDirectory[2].table, NameTableDirectory[2].table + plain.size()), plain);
+    ASSERT_EQ(loadedFiles().nameDirectory[2].byteLength, plain.size());
+    EXPECT_EQ(Bytes(loadedFiles().nameDirectory[2].table, loadedFiles().nameDirectory[2].table + plain.size()), plain);
 }
 
 TEST_F(NameFileTest, MissingFilesShowTheirBoxesInLoadOrder) {
@@ -99,7 +100,7 @@ TEST_F(NameFileTest, MissingFilesShowTheirBoxesInLoadOrder) {
     EXPECT_EQ(boxes.boxes()[0].caption, kMissingCaption);
     EXPECT_EQ(boxes.boxes()[0].style, MB_OK | MB_SYSTEMMODAL | MB_ICONERROR);
     EXPECT_TRUE(presentSlots().empty());
-    EXPECT_EQ(descriptionsLoaded, 1);
+    EXPECT_EQ(loadedFiles().descriptionsLoaded, 1);
 
     load(compileFixture({}, kNameSources).nameFile, std::nullopt);  // tables load without descriptions
     ASSERT_EQ(boxes.boxes().size(), 2u);
@@ -146,10 +147,10 @@ TEST_F(NameFileTest, PlacesRecordsAsTheFileOrdersThem) {
     EXPECT_EQ(offsetOf(5), 10u);
     EXPECT_EQ(offsetOf(11), 21u);
     EXPECT_EQ(offsetOf(7), 30u);
-    EXPECT_EQ(NameTableDirectory[7].byteLength, 2);
+    EXPECT_EQ(loadedFiles().nameDirectory[7].byteLength, 2);
     // Unscrambled in place: an odd length keeps its last byte as stored.
-    EXPECT_EQ(Bytes(NameTableDirectory[11].table, NameTableDirectory[11].table + 9), counting(9));
-    EXPECT_EQ(Bytes(NameBuffer + 17, NameBuffer + 21), counting(4));
+    EXPECT_EQ(Bytes(loadedFiles().nameDirectory[11].table, loadedFiles().nameDirectory[11].table + 9), counting(9));
+    EXPECT_EQ(Bytes(loadedFiles().nameBuffer + 17, loadedFiles().nameBuffer + 21), counting(4));
 }
 
 TEST_F(NameFileTest, UnusableRecordsStayAbsentAndTheRestLoads) {
@@ -158,7 +159,7 @@ TEST_F(NameFileTest, UnusableRecordsStayAbsentAndTheRestLoads) {
     // 142 and 65535 have no slot; table 2 would overflow the store after table 1.
     EXPECT_EQ(presentSlots(), (std::vector<unsigned>{1, 4}));
     EXPECT_EQ(offsetOf(4), 60000u);
-    EXPECT_EQ(Bytes(NameTableDirectory[4].table, NameTableDirectory[4].table + 6), counting(6));
+    EXPECT_EQ(Bytes(loadedFiles().nameDirectory[4].table, loadedFiles().nameDirectory[4].table + 6), counting(6));
 
     load(nameFileWith(2, {{1, Bytes(65535, 1)}, {2, Bytes(34465, 2)}}));  // exactly fills the store
     EXPECT_EQ(presentSlots(), (std::vector<unsigned>{1, 2}));

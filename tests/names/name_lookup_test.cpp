@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "name_table_builder.h"
-#include "names/name_lookup.h"
+#include "files/name_lookup.h"
 
 namespace netsift::testing {
 namespace {
@@ -19,8 +19,8 @@ std::string nameOrNone(const char* name) { return name ? name : "<none>"; }
 
 class NameLookupTest : public ::testing::Test {
 protected:
-    void SetUp() override { clearDirectory(); }
-    void TearDown() override { clearDirectory(); }
+    DataFiles files;
+    AddressNameBuffer addressName = {};
 };
 
 std::vector<NameEntry> oneByteEntries() {
@@ -31,10 +31,10 @@ std::vector<NameEntry> oneByteEntries() {
 TEST_F(NameLookupTest, NothingIsFoundWithoutATableOrWithABadKey) {
     const Bytes empty = buildNameTable({}, 8);  // rootNode 0
     const Bytes filled = buildNameTable(oneByteEntries(), 8);
-    placeTable(3, empty);
-    placeTable(4, filled);
-    NameTableDirectory[5] = {0, filled.data(), static_cast<uint16_t>(filled.size())};
-    NameTableDirectory[6] = {1, nullptr, 20};
+    placeTable(files, 3, empty);
+    placeTable(files, 4, filled);
+    files.nameDirectory[5] = {0, filled.data(), static_cast<uint16_t>(filled.size())};
+    files.nameDirectory[6] = {1, nullptr, 20};
     const uint8_t key[8] = {0x05, 0, 0, 0, 0, 0, 0, 0};
     struct Case {
         const char* what;
@@ -52,8 +52,8 @@ TEST_F(NameLookupTest, NothingIsFoundWithoutATableOrWithABadKey) {
         {"no key", nullptr, 1, 4},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(lookupName(c.key, c.keyLength, c.table), nullptr) << c.what;
-    EXPECT_STREQ(lookupName(key, 1, 4), "five");  // the same key where it is listed
+        EXPECT_EQ(lookupName(files, c.key, c.keyLength, c.table), nullptr) << c.what;
+    EXPECT_STREQ(lookupName(files, key, 1, 4), "five");  // the same key where it is listed
 }
 
 // Every node form must find every key it holds and none it does not: format 8 is the
@@ -61,12 +61,12 @@ TEST_F(NameLookupTest, NothingIsFoundWithoutATableOrWithABadKey) {
 TEST_F(NameLookupTest, BothNodeFormsFindEveryKeyAndNothingElse) {
     for (uint8_t format : {8, 0, 9, 200}) {
         const Bytes table = buildNameTable(oneByteEntries(), format);
-        placeTable(11, table);
+        placeTable(files, 11, table);
         for (const NameEntry& entry : oneByteEntries())
-            EXPECT_EQ(nameOrNone(lookupName(entry.key.data(), 1, 11)), entry.name)
+            EXPECT_EQ(nameOrNone(lookupName(files, entry.key.data(), 1, 11)), entry.name)
                 << "format " << int(format);
         for (uint8_t absent : {0x01, 0x11, 0x7E, 0x81, 0xFE}) {
-            EXPECT_EQ(lookupName(&absent, 1, 11), nullptr)
+            EXPECT_EQ(lookupName(files, &absent, 1, 11), nullptr)
                 << "format " << int(format) << " key " << int(absent);
         }
     }
@@ -76,9 +76,9 @@ TEST_F(NameLookupTest, FormatNineIsReadAsThirteenByteNodes) {
     // The same bytes read as 11-byte nodes would land in the middle of a node.
     Bytes table = buildNameTable(oneByteEntries(), 0);
     table[0] = 9;
-    placeTable(12, table);
+    placeTable(files, 12, table);
     const uint8_t key = 0x80;
-    EXPECT_STREQ(lookupName(&key, 1, 12), "high");
+    EXPECT_STREQ(lookupName(files, &key, 1, 12), "high");
 }
 
 TEST_F(NameLookupTest, KeyBytesCompareUnsigned) {
@@ -101,20 +101,20 @@ TEST_F(NameLookupTest, KeyBytesCompareUnsigned) {
     };
     const uint8_t key = 0x10;
     const Bytes greaterSide = twoNodes(0x05, true);
-    placeTable(13, greaterSide);
-    EXPECT_STREQ(lookupName(&key, 1, 13), "child");
+    placeTable(files, 13, greaterSide);
+    EXPECT_STREQ(lookupName(files, &key, 1, 13), "child");
     const Bytes lessSide = twoNodes(0x80, false);
-    placeTable(13, lessSide);
-    EXPECT_STREQ(lookupName(&key, 1, 13), "child");
+    placeTable(files, 13, lessSide);
+    EXPECT_STREQ(lookupName(files, &key, 1, 13), "child");
 }
 
 TEST_F(NameLookupTest, OnlyTheKeyLengthIsCompared) {
     // Bytes after a two-byte key are whatever the writer left there.
     Bytes table = buildNameTable({{{0x08, 0x00}, "IPv4"}}, 8);
     table[11 + 2] = 0xAA;
-    placeTable(14, table);
+    placeTable(files, 14, table);
     const uint8_t key[6] = {0x08, 0x00, 0x55, 0x55, 0x55, 0x55};
-    EXPECT_STREQ(lookupName(key, 2, 14), "IPv4");
+    EXPECT_STREQ(lookupName(files, key, 2, 14), "IPv4");
 }
 
 TEST_F(NameLookupTest, WordLinkedTablesReachBeyondNode255) {
@@ -123,23 +123,23 @@ TEST_F(NameLookupTest, WordLinkedTablesReachBeyondNode255) {
         entries.push_back({{uint8_t(i >> 8), uint8_t(i), 0x42}, "vendor" + std::to_string(i)});
     const Bytes table = buildNameTable(entries, 0);
     ASSERT_LE(table.size(), 65535u);
-    placeTable(1, table);
+    placeTable(files, 1, table);
     for (const NameEntry& entry : entries)
-        ASSERT_EQ(nameOrNone(lookupName(entry.key.data(), 3, 1)), entry.name);
+        ASSERT_EQ(nameOrNone(lookupName(files, entry.key.data(), 3, 1)), entry.name);
     const uint8_t absent[3] = {0x02, 0xBC, 0x42};  // 700
-    EXPECT_EQ(lookupName(absent, 3, 1), nullptr);
+    EXPECT_EQ(lookupName(files, absent, 3, 1), nullptr);
 }
 
 TEST_F(NameLookupTest, TypeFieldsAreKeyedInFrameByteOrder) {
     const Bytes table = buildNameTable(
         {{{0x08, 0x00}, "IPv4"}, {{0x00, 0x08}, "swapped"}, {{0x08, 0x06}, "ARP"}}, 8);
-    placeTable(2, table);
+    placeTable(files, 2, table);
     const uint8_t ipv4[2] = {0x08, 0x00};
     const uint8_t arp[2] = {0x08, 0x06};
     const uint8_t unknown[2] = {0x06, 0x08};
-    EXPECT_STREQ(nameTypeField(ipv4), "IPv4");
-    EXPECT_STREQ(nameTypeField(arp), "ARP");
-    EXPECT_EQ(nameTypeField(unknown), nullptr);
+    EXPECT_STREQ(nameTypeField(files, ipv4), "IPv4");
+    EXPECT_STREQ(nameTypeField(files, arp), "ARP");
+    EXPECT_EQ(nameTypeField(files, unknown), nullptr);
 }
 
 struct AddressCase {
@@ -149,10 +149,11 @@ struct AddressCase {
     uint8_t marker;        // the marker byte afterwards (it starts at 0)
 };
 
-void checkAddresses(const std::vector<AddressCase>& cases) {
+void checkAddresses(const DataFiles& files, const std::vector<AddressCase>& cases) {
+    AddressNameBuffer addressName;
     for (const AddressCase& c : cases) {
         uint8_t marker = 0;
-        const char* name = nameHardwareAddress(c.address.data(), &marker);
+        const char* name = nameHardwareAddress(files, addressName, c.address.data(), &marker);
         EXPECT_EQ(nameOrNone(name), nameOrNone(c.expected)) << c.what;
         EXPECT_EQ(marker, c.marker) << c.what;
         if (name) {
@@ -170,8 +171,8 @@ std::vector<NameEntry> vendors() {
 
 TEST_F(NameLookupTest, HardwareAddressesWithoutStations) {
     const Bytes vendorTable = buildNameTable(vendors(), 8);
-    placeTable(1, vendorTable);
-    checkAddresses({
+    placeTable(files, 1, vendorTable);
+    checkAddresses(files, {
         {"broadcast", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "BROADCAST", 1},
         {"group address that is almost broadcast", {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x01},
          "MCAST_000001", 1},
@@ -195,9 +196,9 @@ TEST_F(NameLookupTest, StationsWinOverEveryOtherForm) {
          {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "everyone"},
          {{0x01, 0x00, 0x5E, 0x00, 0x00, 0xFB}, "mdns-group"}},
         0);
-    placeTable(0, stationTable);
-    placeTable(1, vendorTable);
-    checkAddresses({
+    placeTable(files, 0, stationTable);
+    placeTable(files, 1, vendorTable);
+    checkAddresses(files, {
         {"listed station", {0x08, 0x00, 0x20, 0x09, 0x4E, 0xD2}, "mailhub", 0},
         {"unlisted station of a listed vendor", {0x08, 0x00, 0x20, 0x07, 0x0D, 0x63},
          "Sunris070D63", 1},
@@ -211,11 +212,11 @@ TEST_F(NameLookupTest, StationsWinOverEveryOtherForm) {
 }
 
 TEST_F(NameLookupTest, MarkerIsOptionalAndTheBufferHoldsTheLastComposedName) {
-    EXPECT_STREQ(nameHardwareAddress(Bytes{0x01, 0x80, 0xC2, 0x00, 0x00, 0x0E}.data(), nullptr),
+    EXPECT_STREQ(nameHardwareAddress(files, addressName, Bytes{0x01, 0x80, 0xC2, 0x00, 0x00, 0x0E}.data(), nullptr),
                  "MCAST_00000E");
-    EXPECT_STREQ(addressNameBuffer, "MCAST_00000E");
-    EXPECT_STREQ(nameHardwareAddress(Bytes(6, 0xFF).data(), nullptr), "BROADCAST");
-    EXPECT_EQ(nameHardwareAddress(nullptr, nullptr), nullptr);
+    EXPECT_STREQ(addressName, "MCAST_00000E");
+    EXPECT_STREQ(nameHardwareAddress(files, addressName, Bytes(6, 0xFF).data(), nullptr), "BROADCAST");
+    EXPECT_EQ(nameHardwareAddress(files, addressName, nullptr, nullptr), nullptr);
 }
 
 // Corrupt tables, each in a block of exactly its own length so that the sanitizer
@@ -287,9 +288,9 @@ TEST_F(NameLookupTest, CorruptTablesNameNothingAndReadOnlyInside) {
     for (const CorruptCase& c : corruptTables()) {
         auto exact = std::make_unique<uint8_t[]>(c.table.size());
         std::memcpy(exact.get(), c.table.data(), c.table.size());
-        NameTableDirectory[20] = {1, exact.get(), static_cast<uint16_t>(c.table.size())};
+        files.nameDirectory[20] = {1, exact.get(), static_cast<uint16_t>(c.table.size())};
         for (uint8_t key : keys) {
-            const char* name = lookupName(&key, 1, 20);
+            const char* name = lookupName(files, &key, 1, 20);
             // A corrupt table may still name what is reachable and sound; anything it
             // returns lies inside the table and ends there.
             if (name) {
@@ -340,8 +341,8 @@ TEST_F(NameLookupTest, CorruptPartsAreNeverReturned) {
         const Bytes table = tableFor(e.what);
         auto exact = std::make_unique<uint8_t[]>(table.size());
         std::memcpy(exact.get(), table.data(), table.size());
-        NameTableDirectory[20] = {1, exact.get(), static_cast<uint16_t>(table.size())};
-        EXPECT_EQ(nameOrNone(lookupName(&e.key, 1, 20)), nameOrNone(e.expected))
+        files.nameDirectory[20] = {1, exact.get(), static_cast<uint16_t>(table.size())};
+        EXPECT_EQ(nameOrNone(lookupName(files, &e.key, 1, 20)), nameOrNone(e.expected))
             << e.what << " key " << int(e.key);
     }
 }

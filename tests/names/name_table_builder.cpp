@@ -58,12 +58,12 @@ std::vector<uint8_t> buildNameTable(std::vector<NameEntry> entries, uint8_t node
     return table;
 }
 
-void placeTable(unsigned number, const std::vector<uint8_t>& table) {
-    NameTableDirectory[number] = {1, table.data(), static_cast<uint16_t>(table.size())};
+void placeTable(DataFiles& files, unsigned number, const std::vector<uint8_t>& table) {
+    files.nameDirectory[number] = {1, table.data(), static_cast<uint16_t>(table.size())};
 }
 
-void clearDirectory() {
-    for (NameTableSlot& slot : NameTableDirectory) slot = {0, nullptr, 0};
+void clearDirectory(DataFiles& files) {
+    for (NameTableSlot& slot : files.nameDirectory) slot = {0, nullptr, 0};
 }
 
 }  // namespace netsift::testing

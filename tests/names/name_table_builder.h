@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "names/name_file.h"
+#include "files/name_file.h"
 
 namespace netsift::testing {
 
@@ -20,9 +20,9 @@ struct NameEntry {
 std::vector<uint8_t> buildNameTable(std::vector<NameEntry> entries, uint8_t nodeFormat);
 
 // Puts table into slot number (present, start, length); the caller keeps table alive.
-void placeTable(unsigned number, const std::vector<uint8_t>& table);
+void placeTable(DataFiles& files, unsigned number, const std::vector<uint8_t>& table);
 
 // Empties every slot; the fixture calls it around each test.
-void clearDirectory();
+void clearDirectory(DataFiles& files);
 
 }  // namespace netsift::testing

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "core/decode_state.h"
 #include "name_source.h"
-#include "names/name_file.h"
-#include "names/name_lookup.h"
+#include "files/name_file.h"
+#include "api/process_state.h"
+#include "files/name_lookup.h"
 #include "netsift/netsift.h"
 #include "support/decode_harness.h"
 
@@ -43,6 +43,9 @@ std::vector<data::NameTableSource> shippedSources() {
 
 std::string nameOrNone(const char* name) { return name ? name : "<none>"; }
 
+const DataFiles& shipped() { return processState().data; }
+AddressNameBuffer composedName;
+
 // Loads the shipped files once from the folder the build writes them to (the test's
 // working directory).
 class ShippedNamesTest : public ::testing::Test {
@@ -66,7 +69,7 @@ TEST_F(ShippedNamesTest, EveryTableLoadsWithinTheLimits) {
     unsigned total = 0;
     std::ostringstream sizes;
     for (const auto& table : *sources) {
-        const NameTableSlot& slot = NameTableDirectory[table.number];
+        const NameTableSlot& slot = processState().data.nameDirectory[table.number];
         ASSERT_EQ(slot.present, 1) << table.name;
         total += slot.byteLength;
         // Byte links are used wherever a table has few enough entries for them.
@@ -83,7 +86,7 @@ TEST_F(ShippedNamesTest, EveryTableLoadsWithinTheLimits) {
 TEST_F(ShippedNamesTest, EveryKeyOfEverySourceIsFoundWithItsName) {
     for (const auto& table : *sources)
         for (const auto& entry : table.entries)
-            EXPECT_EQ(nameOrNone(lookupName(entry.key.data(), table.keyLength, table.number)),
+            EXPECT_EQ(nameOrNone(lookupName(shipped(), entry.key.data(), table.keyLength, table.number)),
                       entry.name)
                 << table.file << ":" << entry.line;
 }
@@ -109,7 +112,7 @@ TEST_F(ShippedNamesTest, KeysTheSourcesDoNotListAreNotFound) {
             if (!listed.count(end)) absent.insert(end);
         ASSERT_FALSE(absent.empty()) << table.name;
         for (const Key& key : absent)
-            EXPECT_EQ(lookupName(key.data(), table.keyLength, table.number), nullptr)
+            EXPECT_EQ(lookupName(shipped(), key.data(), table.keyLength, table.number), nullptr)
                 << table.name << " key " << int(key[0]) << "," << int(key[1]) << ","
                 << int(key[2]);
     }
@@ -130,10 +133,10 @@ TEST_F(ShippedNamesTest, SampleFramesAreNamed) {
         {{0x01, 0x00, 0x5E, 0x00, 0x00, 0xFB}, "MCAST_0000FB"},
     };
     for (const AddressCase& c : addresses)
-        EXPECT_EQ(nameOrNone(nameHardwareAddress(c.address.data(), nullptr)), c.name);
+        EXPECT_EQ(nameOrNone(nameHardwareAddress(shipped(), composedName, c.address.data(), nullptr)), c.name);
 
     const uint8_t ipv4[2] = {0x08, 0x00};
-    EXPECT_STREQ(nameTypeField(ipv4), "IPv4");
+    EXPECT_STREQ(nameTypeField(shipped(), ipv4), "IPv4");
     struct KeyCase {
         std::vector<uint8_t> key;
         unsigned table;
@@ -145,7 +148,7 @@ TEST_F(ShippedNamesTest, SampleFramesAreNamed) {
         {{0x03, 0x03}, 45, "port unreachable"},
     };
     for (const KeyCase& c : keys)
-        EXPECT_EQ(nameOrNone(lookupName(c.key.data(), static_cast<unsigned>(c.key.size()), c.table)),
+        EXPECT_EQ(nameOrNone(lookupName(shipped(), c.key.data(), static_cast<unsigned>(c.key.size()), c.table)),
                   nameOrNone(c.name))
             << "table " << c.table;
 }

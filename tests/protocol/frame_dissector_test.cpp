@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "core/decode_state.h"
-#include "protocol/field_record.h"
-#include "protocol/frame_dissector.h"
-#include "protocol/protocol_file.h"
+#include "output/decode_state.h"
+#include "files/field_record.h"
+#include "dissect/frame_dissector.h"
+#include "files/protocol_file.h"
 #include "siftshow/sample_frames.h"
 #include "support/decode_harness.h"
+#include "support/process_access.h"
 
 namespace netsift::testing {
 namespace {
@@ -90,9 +91,9 @@ FieldRecord recordOf(uint16_t templateNumber, std::size_t index, const RecordSha
     return record;
 }
 
-// Lays the table and the records out in DescriptionBuffer as the loader would.
+// Lays the table and the records out in loadedFiles().descriptionBuffer as the loader would.
 void installTemplates(const TemplateSet& set) {
-    uint8_t* table = DescriptionBuffer;
+    uint8_t* table = loadedFiles().descriptionBuffer;
     std::memset(table, 0, kTemplateCount * sizeof(TemplateEntry));
     uint8_t* next = table + kTemplateCount * sizeof(TemplateEntry);
     for (const auto& [number, specs] : set) {
@@ -104,8 +105,8 @@ void installTemplates(const TemplateSet& set) {
             next += sizeof record;
         }
     }
-    TemplateTable = reinterpret_cast<TemplateEntry*>(table);
-    descriptionsLoaded = 1;
+    loadedFiles().templateTable = reinterpret_cast<TemplateEntry*>(table);
+    loadedFiles().descriptionsLoaded = 1;
 }
 
 // ---------------------------------------------------------------- the list as text
@@ -119,7 +120,7 @@ std::string describe(const FieldRecord& r) {
 
 std::vector<std::string> listedRecords() {
     std::vector<std::string> lines;
-    for (uint16_t i = 0; i < fieldCount; ++i) lines.push_back(describe(FieldList[i]));
+    for (uint16_t i = 0; i < fieldList().count; ++i) lines.push_back(describe(fieldList().records[i]));
     return lines;
 }
 
@@ -220,15 +221,10 @@ struct Outcome {
 };
 
 Outcome dissectAt(const uint8_t* bytes, uint16_t length, uint16_t options) {
-    static uint16_t requestLength;
-    requestLength = length;
-    DecodeState.frame = bytes;
-    DecodeState.frameLengthRef = &requestLength;
-    DecodeState.options = options;
-    uint16_t count = 0xBEEF;
-    const int result = dissectFrame(count, length);
-    EXPECT_EQ(count, fieldCount);
-    return {result, count, listedRecords()};
+    fieldList().options = options;
+    fieldList().count = 0xBEEF;
+    const int result = dissectFrame(fieldList(), FrameView{bytes, length});
+    return {result, fieldList().count, listedRecords()};
 }
 
 // The frame's bytes sit at the very end of an allocation of their own, so any read past
@@ -248,8 +244,8 @@ protected:
         installTemplates(standardTemplates());
     }
     void TearDown() override {
-        descriptionsLoaded = 0;
-        TemplateTable = nullptr;
+        loadedFiles().descriptionsLoaded = 0;
+        loadedFiles().templateTable = nullptr;
         globalVarsDestroy();
     }
 };
@@ -371,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, FrameTableTest, ::testing::ValuesIn(frameCases(
 // ---------------------------------------------------------------- the rest
 
 TEST_F(DissectorTest, WithoutDescriptionsTheListStaysEmpty) {
-    descriptionsLoaded = 0;
+    loadedFiles().descriptionsLoaded = 0;
     const Outcome outcome = dissect(smtpFrame());
     EXPECT_EQ(outcome.result, 0);
     EXPECT_EQ(outcome.count, 0);
@@ -474,14 +470,14 @@ TEST_F(DissectorTest, CuttingStopsShortOf512Records) {
         const std::size_t listed = 255 + arpRecords;
         const bool cut = listed + 3 < 512;
         ASSERT_EQ(outcome.count, cut ? listed + 3 : listed);
-        EXPECT_EQ(FieldList[255].byteLength, 32);
-        EXPECT_EQ(int{FieldList[255].frameOffset}, 14);
+        EXPECT_EQ(fieldList().records[255].byteLength, 32);
+        EXPECT_EQ(int{fieldList().records[255].frameOffset}, 14);
         if (cut) {
-            EXPECT_EQ(std::string(FieldList[258].fieldName), "T3.0");
-            EXPECT_EQ(int{FieldList[258].frameOffset}, 110);
-            EXPECT_EQ(FieldList[258].byteLength, 4);
+            EXPECT_EQ(std::string(fieldList().records[258].fieldName), "T3.0");
+            EXPECT_EQ(int{fieldList().records[258].frameOffset}, 110);
+            EXPECT_EQ(fieldList().records[258].byteLength, 4);
         } else {
-            EXPECT_EQ(std::string(FieldList[256].fieldName), "T3.1");
+            EXPECT_EQ(std::string(fieldList().records[256].fieldName), "T3.1");
         }
     }
 }
@@ -495,10 +491,10 @@ TEST_F(DissectorTest, SeparatorsTakeTheOffsetOfTheFollowingRecord) {
     installTemplates(set);
     const Outcome outcome = dissect(padded(mac(36) + snap(0x0806) + arpBody(), 60));
     ASSERT_EQ(outcome.count, 7 + 2 + 1 + 6 + 3);
-    EXPECT_EQ(int{FieldList[8].frameOffset}, 16);    // T1.1, followed by the control field
-    EXPECT_EQ(int{FieldList[16].frameOffset}, 20);   // T3.0, followed by T3.1 before its shift
-    EXPECT_EQ(int{FieldList[17].frameOffset}, 28);   // T3.1, shifted 8 by SNAP
-    EXPECT_EQ(int{FieldList[18].frameOffset}, 38);   // T3.2, last: its own offset, shifted
+    EXPECT_EQ(int{fieldList().records[8].frameOffset}, 16);    // T1.1, followed by the control field
+    EXPECT_EQ(int{fieldList().records[16].frameOffset}, 20);   // T3.0, followed by T3.1 before its shift
+    EXPECT_EQ(int{fieldList().records[17].frameOffset}, 28);   // T3.1, shifted 8 by SNAP
+    EXPECT_EQ(int{fieldList().records[18].frameOffset}, 38);   // T3.2, last: its own offset, shifted
 }
 
 // At detail level 1 the hidden records go when the list grows long. The LLC records are
@@ -517,8 +513,8 @@ TEST_F(DissectorTest, NetworkStartSurvivesCompaction) {
     EXPECT_LT(outcome.count, 7 + 2 + 1 + 6 + 6 + 3 + 4 + 4 * kEntries);
 
     int entry = 0;
-    for (uint16_t i = 0; i < fieldCount; ++i) {
-        const FieldRecord& r = FieldList[i];
+    for (uint16_t i = 0; i < fieldList().count; ++i) {
+        const FieldRecord& r = fieldList().records[i];
         unsigned number = 0, index = 0;
         ASSERT_EQ(std::sscanf(r.fieldName, "T%u.%u", &number, &index), 2) << r.fieldName;
         SCOPED_TRACE(describe(r));

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/decode_state.h"
-#include "protocol/field_record.h"
-#include "protocol/frame_dissector.h"
-#include "protocol/protocol_file.h"
+#include "output/decode_state.h"
+#include "files/field_record.h"
+#include "dissect/frame_dissector.h"
+#include "files/protocol_file.h"
 #include "siftshow/sample_frames.h"
 #include "support/decode_harness.h"
+#include "support/process_access.h"
 
 namespace netsift::testing {
 namespace {
@@ -20,7 +21,7 @@ constexpr unsigned kLayerCount = 12;  // MAC to TCPOP
 
 std::vector<FieldRecord> templateRecords(uint16_t number) {
     TemplateEntry entry;
-    std::memcpy(&entry, &TemplateTable[number], sizeof entry);
+    std::memcpy(&entry, &loadedFiles().templateTable[number], sizeof entry);
     std::vector<FieldRecord> records(entry.recordCount);
     if (entry.recordCount) std::memcpy(records.data(), entry.records, entry.recordCount * sizeof(FieldRecord));
     return records;
@@ -31,7 +32,7 @@ protected:
     void SetUp() override {
         MessageBoxCapture boxes;
         ASSERT_EQ(globalVarsInit(), 1);
-        ASSERT_EQ(descriptionsLoaded, 1) << "PROTOCOL.PTC in the test's folder";
+        ASSERT_EQ(loadedFiles().descriptionsLoaded, 1) << "PROTOCOL.PTC in the test's folder";
         ASSERT_TRUE(boxes.boxes().empty());
     }
     void TearDown() override { globalVarsDestroy(); }
@@ -46,9 +47,9 @@ TEST_F(ProtocolContentTest, TemplatesTheDissectorUsesAreThereWithTheirLayers) {
         EXPECT_FALSE(records.empty());
         for (const FieldRecord& r : records) {
             ASSERT_LT(r.layerIndex, kLayerCount) << r.fieldName;
-            EXPECT_NE(layerShortName(r.layerIndex), nullptr);
+            EXPECT_NE(layerShortName(loadedFiles(), r.layerIndex), nullptr);
             if (r.recordKind == kKindLayerTitle) {
-                EXPECT_NE(layerTitle(r.layerIndex), nullptr) << r.fieldName;
+                EXPECT_NE(layerTitle(loadedFiles(), r.layerIndex), nullptr) << r.fieldName;
             }
             EXPECT_EQ(r.fieldName[14], '\0') << "names fit into 14 characters";
         }
@@ -99,14 +100,9 @@ struct Dissected {
 };
 
 Dissected dissectSample(const uint8_t* frame, uint16_t length, uint16_t options) {
-    static uint16_t requestLength;
-    requestLength = length;
-    DecodeState.frame = frame;
-    DecodeState.frameLengthRef = &requestLength;
-    DecodeState.options = options;
-    uint16_t count = 0;
-    const int result = dissectFrame(count, length);
-    return {result, std::vector<FieldRecord>(FieldList, FieldList + count)};
+    fieldList().options = options;
+    const int result = dissectFrame(fieldList(), FrameView{frame, length});
+    return {result, std::vector<FieldRecord>(fieldList().records, fieldList().records + fieldList().count)};
 }
 
 // The first record of each layer in list order, as short names.
@@ -117,7 +113,7 @@ std::string layersOf(const std::vector<FieldRecord>& list) {
         if (r.layerIndex == previous) continue;
         previous = r.layerIndex;
         if (!layers.empty()) layers += ' ';
-        layers += layerShortName(r.layerIndex);
+        layers += layerShortName(loadedFiles(), r.layerIndex);
     }
     return layers;
 }

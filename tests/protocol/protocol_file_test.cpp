@@ -4,10 +4,11 @@
 #include <functional>
 #include <random>
 
-#include "protocol/field_record.h"
-#include "protocol/protocol_file.h"
+#include "files/field_record.h"
+#include "files/protocol_file.h"
 #include "platform/message_box.h"
 #include "protocol_fixture.h"
+#include "support/process_access.h"
 
 namespace netsift::testing {
 namespace {
@@ -19,11 +20,11 @@ constexpr const char* kMissingCaption = "NETSFT.DLL:  error loading file PROTOCO
 
 TemplateEntry entry(unsigned number) {
     TemplateEntry copy;
-    std::memcpy(&copy, reinterpret_cast<const uint8_t*>(TemplateTable) + number * sizeof copy, sizeof copy);
+    std::memcpy(&copy, reinterpret_cast<const uint8_t*>(loadedFiles().templateTable) + number * sizeof copy, sizeof copy);
     return copy;
 }
 
-const uint8_t* storeEnd() { return DescriptionBuffer + kDescriptionBufferSize; }
+const uint8_t* storeEnd() { return loadedFiles().descriptionBuffer + kDescriptionBufferSize; }
 
 TEST(WordScrambling, StoresTheComplementOfEachWordXorTheLengthAndKeepsAnOddLastByte) {
     const struct {
@@ -48,31 +49,31 @@ using ProtocolFileTest = LoadedLibraryTest;
 TEST_F(ProtocolFileTest, LoadsLayerNamesAndTemplatesInTheStoreLayout) {
     load(fixtureProtocolFile());
     EXPECT_TRUE(boxes.boxes().empty());
-    ASSERT_EQ(descriptionsLoaded, 1);
+    ASSERT_EQ(loadedFiles().descriptionsLoaded, 1);
 
-    EXPECT_STREQ(layerShortName(0), "MAC");
-    EXPECT_STREQ(layerShortName(3), "");  // a gap between declared layers
-    EXPECT_STREQ(layerShortName(5), "IP");
-    EXPECT_EQ(layerShortName(6), nullptr);
-    EXPECT_EQ(layerShortName(1000), nullptr);
-    EXPECT_STREQ(layerTitle(0), "Media Access Control");
-    EXPECT_STREQ(layerTitle(5), "Internet Protocol");
-    EXPECT_EQ(layerTitle(6), nullptr);
+    EXPECT_STREQ(layerShortName(loadedFiles(), 0), "MAC");
+    EXPECT_STREQ(layerShortName(loadedFiles(), 3), "");  // a gap between declared layers
+    EXPECT_STREQ(layerShortName(loadedFiles(), 5), "IP");
+    EXPECT_EQ(layerShortName(loadedFiles(), 6), nullptr);
+    EXPECT_EQ(layerShortName(loadedFiles(), 1000), nullptr);
+    EXPECT_STREQ(layerTitle(loadedFiles(), 0), "Media Access Control");
+    EXPECT_STREQ(layerTitle(loadedFiles(), 5), "Internet Protocol");
+    EXPECT_EQ(layerTitle(loadedFiles(), 6), nullptr);
 
     // Short-name references, their strings, title references, titles, the template
     // table, a pad byte to an even position, then the template data back to back.
     constexpr std::size_t reference = sizeof(const char*);
     const std::size_t shortNames = 6 * reference;
-    EXPECT_EQ(layerShortName(0), reinterpret_cast<const char*>(DescriptionBuffer) + shortNames);
+    EXPECT_EQ(layerShortName(loadedFiles(), 0), reinterpret_cast<const char*>(loadedFiles().descriptionBuffer) + shortNames);
     const std::size_t titlesAt = shortNames + std::strlen("MAC") + 1 + 4 + std::strlen("IP") + 1;
-    EXPECT_EQ(layerTitle(0), reinterpret_cast<const char*>(DescriptionBuffer) + titlesAt + 6 * reference);
+    EXPECT_EQ(layerTitle(loadedFiles(), 0), reinterpret_cast<const char*>(loadedFiles().descriptionBuffer) + titlesAt + 6 * reference);
     const std::size_t tableAt = titlesAt + 6 * reference + std::strlen("Media Access Control") + 1 + 4 +
                                 std::strlen("Internet Protocol") + 1;
-    EXPECT_EQ(reinterpret_cast<uint8_t*>(TemplateTable), DescriptionBuffer + tableAt);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(loadedFiles().templateTable), loadedFiles().descriptionBuffer + tableAt);
     std::size_t dataAt = tableAt + kTemplateCount * sizeof(TemplateEntry);
     dataAt += dataAt % 2;
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(entry(0).records), DescriptionBuffer + dataAt);
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(entry(1).records), DescriptionBuffer + dataAt + 2 * 26);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(entry(0).records), loadedFiles().descriptionBuffer + dataAt);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(entry(1).records), loadedFiles().descriptionBuffer + dataAt + 2 * 26);
 
     EXPECT_EQ(entry(0).recordCount, 2);
     EXPECT_EQ(entry(3).recordCount, 0);
@@ -100,9 +101,9 @@ TEST_F(ProtocolFileTest, MissingFileShowsItsBoxAndLeavesNothingLoaded) {
     EXPECT_EQ(boxes.boxes()[0].text, kMissingText);
     EXPECT_EQ(boxes.boxes()[0].caption, kMissingCaption);
     EXPECT_EQ(boxes.boxes()[0].style, MB_OK | MB_SYSTEMMODAL | MB_ICONERROR);
-    EXPECT_EQ(descriptionsLoaded, 0);
-    EXPECT_EQ(loadProtocolFile(), 0);
-    EXPECT_EQ(layerShortName(0), nullptr);
+    EXPECT_EQ(loadedFiles().descriptionsLoaded, 0);
+    EXPECT_EQ(loadProtocolFile(loadedFiles(), "PROTOCOL.PTC").status, LoadStatus::missing);
+    EXPECT_EQ(layerShortName(loadedFiles(), 0), nullptr);
 }
 
 TEST_F(ProtocolFileTest, OddLengthsKeepTheirLastByteAndBlockTwoOfAnyLengthIsSkipped) {
@@ -114,10 +115,10 @@ TEST_F(ProtocolFileTest, OddLengthsKeepTheirLastByteAndBlockTwoOfAnyLengthIsSkip
         zero.push_back(0xAB);                                              // 53 bytes
         replaceTemplate(file, 0, 2, zero);
         load(file);
-        ASSERT_EQ(descriptionsLoaded, 1) << blockTwo;
-        EXPECT_STREQ(layerShortName(0), "ab");
-        EXPECT_STREQ(layerShortName(1), "xyz");
-        EXPECT_STREQ(layerTitle(5), "Internet Protocol");
+        ASSERT_EQ(loadedFiles().descriptionsLoaded, 1) << blockTwo;
+        EXPECT_STREQ(layerShortName(loadedFiles(), 0), "ab");
+        EXPECT_STREQ(layerShortName(loadedFiles(), 1), "xyz");
+        EXPECT_STREQ(layerTitle(loadedFiles(), 5), "Internet Protocol");
         const auto* records = reinterpret_cast<const uint8_t*>(entry(0).records);
         EXPECT_STREQ(reinterpret_cast<const char*>(records + 26), "Destination");
         EXPECT_EQ(records[52], 0xAB);
@@ -129,9 +130,9 @@ TEST_F(ProtocolFileTest, ABlockLongerThanItsStringsPlacesTheNextItemAfterTheLast
     Bytes file = fixtureProtocolFile();
     replaceStringBlock(file, 0, 1, {'M', 'A', 'C', 0, 'j', 'u', 'n', 'k', 0});
     load(file);
-    ASSERT_EQ(descriptionsLoaded, 1);
-    EXPECT_EQ(layerShortName(1), nullptr);
-    EXPECT_EQ(layerTitle(0), reinterpret_cast<const char*>(DescriptionBuffer) + 7 * sizeof(const char*) + 4);
+    ASSERT_EQ(loadedFiles().descriptionsLoaded, 1);
+    EXPECT_EQ(layerShortName(loadedFiles(), 1), nullptr);
+    EXPECT_EQ(layerTitle(loadedFiles(), 0), reinterpret_cast<const char*>(loadedFiles().descriptionBuffer) + 7 * sizeof(const char*) + 4);
 }
 
 // Each case spoils one thing; the file is then refused without a message.
@@ -175,25 +176,25 @@ TEST_F(ProtocolFileTest, RefusesSpoiledFilesSilently) {
         Bytes file = good;
         c.spoil(file);
         load(file);
-        EXPECT_EQ(descriptionsLoaded, 0) << c.what;
-        EXPECT_EQ(layerShortName(0), nullptr) << c.what;
-        EXPECT_EQ(layerTitle(0), nullptr) << c.what;
+        EXPECT_EQ(loadedFiles().descriptionsLoaded, 0) << c.what;
+        EXPECT_EQ(layerShortName(loadedFiles(), 0), nullptr) << c.what;
+        EXPECT_EQ(layerTitle(loadedFiles(), 0), nullptr) << c.what;
         EXPECT_TRUE(boxes.boxes().empty()) << c.what;
     }
     load(good);
-    EXPECT_EQ(descriptionsLoaded, 1);  // a later load over a sound file succeeds again
+    EXPECT_EQ(loadedFiles().descriptionsLoaded, 1);  // a later load over a sound file succeeds again
 }
 
 TEST_F(ProtocolFileTest, EveryFileCutShortIsRefused) {
     const Bytes good = fixtureProtocolFile();
     for (std::size_t size = 0; size < good.size(); size += (size < 200 ? 1 : 37)) {
         load(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size)));
-        ASSERT_EQ(descriptionsLoaded, 0) << size;
+        ASSERT_EQ(loadedFiles().descriptionsLoaded, 0) << size;
     }
     Bytes longer = good;
     longer.resize(good.size() + 50, 0x5A);  // bytes after template 432 are not read
     load(longer);
-    EXPECT_EQ(descriptionsLoaded, 1);
+    EXPECT_EQ(loadedFiles().descriptionsLoaded, 1);
 }
 
 // Random bytes written over a sound file: whatever loads stays inside the store.
@@ -209,15 +210,15 @@ TEST_F(ProtocolFileTest, CorruptFilesNeverReachOutsideTheStore) {
             file[at] = static_cast<uint8_t>(random());
         }
         load(file);
-        if (!descriptionsLoaded) continue;
+        if (!loadedFiles().descriptionsLoaded) continue;
         for (unsigned i = 0; i < kTemplateCount; ++i) {
             const auto* records = reinterpret_cast<const uint8_t*>(entry(i).records);
-            ASSERT_GE(records, DescriptionBuffer);
+            ASSERT_GE(records, loadedFiles().descriptionBuffer);
             ASSERT_LE(records + entry(i).recordCount * sizeof(FieldRecord), storeEnd());
         }
-        for (unsigned layer = 0; layerShortName(layer); ++layer) {
-            const char* name = layerShortName(layer);
-            ASSERT_GE(reinterpret_cast<const uint8_t*>(name), DescriptionBuffer);
+        for (unsigned layer = 0; layerShortName(loadedFiles(), layer); ++layer) {
+            const char* name = layerShortName(loadedFiles(), layer);
+            ASSERT_GE(reinterpret_cast<const uint8_t*>(name), loadedFiles().descriptionBuffer);
             ASSERT_LT(reinterpret_cast<const uint8_t*>(name) + std::strlen(name), storeEnd());
         }
     }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/decode_state.h"
+#include "output/decode_state.h"
 #include "support/decode_harness.h"
 #include "tools/data_fixture.h"
 

@@ -8,7 +8,7 @@
 
 #include "data_fixture.h"
 #include "name_source.h"
-#include "protocol/protocol_file.h"
+#include "files/protocol_file.h"
 
 namespace netsift::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <random>
 
-#include "protocol/protocol_file.h"
+#include "files/protocol_file.h"
 
 namespace netsift::testing {
 

@@ -4,21 +4,19 @@
 #include <cstring>
 #include <map>
 
-#include "protocol/protocol_file.h"
+#include "base/little_endian.h"
+#include "files/file_layout.h"
+#include "files/field_record.h"
 #include "vocabulary.h"
 
 namespace netsift::data {
 
 namespace {
 
-// Header words, shared layout at bytes 83-88 of both files.
-constexpr std::size_t kHeaderWordsAt = 83;
-constexpr uint16_t kProtocolWords[] = {1, 0x0401, 0x49B1};
-constexpr uint16_t kNameWords[] = {1, 520, 654};
-constexpr std::size_t kProtocolHeaderBytes = 111;
-constexpr std::size_t kNameHeaderBytes = 92;
-constexpr std::size_t kTableCountAt = 89;
-constexpr uint16_t kTemplateTagKey = 0x0401;
+// The header words and sizes come from the library's description of the files.
+constexpr const uint16_t (&kProtocolWords)[3] = kProtocolHeaderWords;
+constexpr const uint16_t (&kNameWords)[3] = kNameHeaderWords;
+constexpr std::size_t kTableCountAt = kNameTableCountAt;
 constexpr std::size_t kTemplateHeaderBytes = 7;
 constexpr std::size_t kRecordBytes = sizeof(FieldRecord);
 constexpr std::size_t kReferenceBytes = 8;
@@ -32,8 +30,6 @@ void putWord(Bytes& out, uint16_t word) {
     out.push_back(static_cast<uint8_t>(word));
     out.push_back(static_cast<uint8_t>(word >> 8));
 }
-
-uint16_t wordAt(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
 void putScrambled(Bytes& out, Bytes data) {
     scrambleWords(data.data(), static_cast<uint16_t>(data.size()));

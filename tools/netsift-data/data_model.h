@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/field_record.h"
+#include "files/field_record.h"
 
 namespace netsift::data {
 

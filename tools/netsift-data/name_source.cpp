@@ -4,7 +4,7 @@
 #include <cctype>
 #include <map>
 
-#include "names/name_file.h"
+#include "files/name_file.h"
 #include "vocabulary.h"
 
 namespace netsift::data {

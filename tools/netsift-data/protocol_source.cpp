@@ -4,7 +4,7 @@
 #include <cstring>
 #include <set>
 
-#include "names/name_file.h"
+#include "files/name_file.h"
 #include "vocabulary.h"
 
 namespace netsift::data {

@@ -1,0 +1,90 @@
+// The process-wide stores: allocated and filled from the current directory at load,
+// released at unload.
+#include <cstdlib>
+#include <initializer_list>
+
+#include "api/process_state.h"
+#include "files/file_layout.h"
+#include "netsift/netsift.h"
+#include "platform/message_box.h"
+
+namespace netsift {
+
+ProcessState& processState() {
+    // Made on first use, so it exists before the load hook's first call whatever order
+    // the loader runs initialisers in; trivially destructible, so it outlives the unload
+    // hook's call too.
+    static ProcessState state;
+    return state;
+}
+
+namespace {
+StoreAllocator allocateStore = std::malloc;
+StoreReleaser releaseStore = std::free;
+
+void releaseAll(ProcessState& state) {
+    // Forgetting each store as it is freed makes a second globalVarsDestroy harmless.
+    for (uint8_t** store : {&state.data.descriptionBuffer, &state.data.nameBuffer, &state.fieldListBuffer}) {
+        if (*store) releaseStore(*store);
+        *store = nullptr;
+    }
+    state.data.descriptionsLoaded = 0;
+    state.data.templateTable = nullptr;
+    for (auto& slot : state.data.nameDirectory) slot = {0, nullptr, 0};
+    state.decoder.attach(&state.data, nullptr);
+}
+
+// The files of the current directory, the protocol descriptions first. A missing file is
+// reported in a message box; a corrupt PROTOCOL.PTC is left unloaded without a word, and
+// a cut SYSTEM.BIN keeps the tables read before the cut.
+void loadCurrentDirectory(DataFiles& data) {
+    if (loadProtocolFile(data, "PROTOCOL.PTC").status == LoadStatus::missing)
+        MessageBoxA(nullptr,
+                    "Please make shure that the PROTOCOL.PTC file is located on the same directory as the "
+                    "NETSIFT.DLL file. Without properly loaded PROTOCOL.PTC protocol decoder won't be functional.",
+                    "NETSFT.DLL:  error loading file PROTOCOL.PTC", MB_OK | MB_SYSTEMMODAL | MB_ICONERROR);
+    if (loadNameFile(data, "SYSTEM.BIN").status == LoadStatus::missing)
+        MessageBoxA(nullptr,
+                    "Please make shure that the SYSTEM.BIN file is located on the same directory as the "
+                    "NETSIFT.DLL file. Without properly loaded SYSTEM.BIN file protocol decoder abilities are "
+                    "decreased.",
+                    "NETSIFT.DLL:  error loading file SYSTEM.BIN", MB_OK | MB_SYSTEMMODAL | MB_ICONERROR);
+}
+}  // namespace
+
+void setStoreAllocator(StoreAllocator allocate, StoreReleaser release) {
+    allocateStore = allocate ? allocate : std::malloc;
+    releaseStore = release ? release : std::free;
+}
+
+}  // namespace netsift
+
+using namespace netsift;
+
+extern "C" NETSIFT_API int NETSIFT_CALL globalVarsInit(void) {
+    ProcessState& state = processState();
+    std::lock_guard<std::mutex> hold(state.lock);
+    state.data.descriptionBuffer = state.data.nameBuffer = state.fieldListBuffer = nullptr;
+    struct { uint8_t** store; std::size_t size; } const plan[] = {
+        {&state.data.descriptionBuffer, kDescriptionBufferSize},
+        {&state.data.nameBuffer, kNameBufferSize},
+        {&state.fieldListBuffer, kFieldListBufferSize},
+    };
+    for (const auto& step : plan) {
+        *step.store = static_cast<uint8_t*>(allocateStore(step.size));
+        if (!*step.store) {
+            releaseAll(state);
+            return NETSIFT_REFUSED;
+        }
+    }
+    state.decoder.attach(&state.data, state.fieldListBuffer);
+    loadCurrentDirectory(state.data);
+    return NETSIFT_OK;
+}
+
+extern "C" NETSIFT_API int NETSIFT_CALL globalVarsDestroy(void) {
+    ProcessState& state = processState();
+    std::lock_guard<std::mutex> hold(state.lock);
+    releaseAll(state);
+    return NETSIFT_OK;
+}

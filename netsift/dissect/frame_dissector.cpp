@@ -1,0 +1,344 @@
+// Chooses the templates that describe the current frame from its own bytes, appends
+// them in frame order, moves the copies to where their headers lie, cuts long fields
+// into display-sized pieces and works out how many bytes carry protocol data.
+#include "dissect/frame_dissector.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <initializer_list>
+
+#include "base/option_word.h"
+#include "files/field_record.h"
+
+namespace netsift {
+
+namespace {
+
+// Template numbers whose roles the dissector relies on.
+constexpr uint16_t kMacHeader = 0;
+constexpr uint16_t kLlcHeader = 1;
+constexpr uint16_t kSnapHeader = 2;
+constexpr uint16_t kArp = 3;
+constexpr uint16_t kRarp = 4;
+constexpr uint16_t kIpv4Header = 5;
+constexpr uint16_t kTcpHeader = 6;
+constexpr uint16_t kIcmpHeader = 7;
+constexpr uint16_t kUdpHeader = 8;
+constexpr uint16_t kIcmpIdentifier = 89;
+constexpr uint16_t kIcmpUnused = 90;
+constexpr uint16_t kIcmpRedirect = 91;
+constexpr uint16_t kIcmpParameterProblem = 92;
+constexpr uint16_t kIcmpTimestamps = 93;
+constexpr uint16_t kIcmpAddressMask = 94;
+constexpr uint16_t kIcmpOriginalDatagram = 95;
+constexpr uint16_t kLlcControlI = 117;
+constexpr uint16_t kLlcControlS = 118;
+constexpr uint16_t kLlcControlU = 119;
+constexpr uint16_t kIpOptions = 391;
+constexpr uint16_t kIpRouteEntry = 392;
+constexpr uint16_t kIpTimestampOption = 393;
+constexpr uint16_t kIpTimestampEntry = 394;
+constexpr uint16_t kTcpOptions = 395;
+constexpr uint16_t kTcpMaxSegmentSize = 396;
+constexpr uint16_t kRouterAdvertisement = 426;
+constexpr uint16_t kRouterAddressEntry = 427;
+constexpr uint16_t kDomainNameReply = 428;
+
+// Type/length values of 1514 and up are EtherTypes; below, the field is an 802.3 length.
+constexpr uint16_t kFirstEtherType = 1514;
+constexpr uint16_t kEtherTypeIpv4 = 0x0800;
+constexpr uint16_t kSapPairIpv4 = 0x0606;  // DSAP and SSAP both 0x06
+constexpr uint16_t kEtherTypeArp = 0x0806;
+constexpr uint16_t kEtherTypeRarp = 0x8035;
+constexpr uint16_t kRawFrameType = 0xFFFF;
+
+constexpr uint8_t kSapSnap = 0xAA;
+constexpr uint8_t kSapMacHeader = 0x54;  // a complete MAC header follows the LLC header
+constexpr uint8_t kRawFrameByte = 0xFF;  // a raw 802.3 frame starts its data with 0xFF
+
+constexpr uint8_t kShown = 0x07;
+constexpr uint8_t kShownPayload = 0x27;
+constexpr uint8_t kTcpPush = 0x08;
+constexpr uint16_t kCutLimit = 512;  // cutting never makes the list reach this many records
+
+constexpr int kNoRecord = -1;
+
+// Positions in the list that must keep pointing at the same records across appends.
+enum Noted { kLengthRecord, kRawFrameRecord, kTypeRecord, kNetworkStart, kNotedCount };
+
+struct Dissection {
+    FieldList& list;
+    // Every frame byte is read through the view. A position outside the captured frame
+    // (before its start, or at or past its length) reads as 0, as if the byte were
+    // absent: the header positions below are fixed, whatever the frame's length, and
+    // the link stage may move the view past the end of a short frame.
+    FrameView frame;
+    int shift = 0;               // how far the view has moved past encapsulating headers
+    int decodableLength = 0;
+    uint16_t type = 0;           // the type/length value, or what takes its place
+    int ipOptionsLength = 0;
+    // The three alternative records of the type/length field, then the first list
+    // position of the network stage (a boundary, not a record).
+    std::array<int, kNotedCount> noted{kNoRecord, kNoRecord, kNoRecord, kNoRecord};
+
+    uint8_t view(int k) const { return frame.at(shift + k); }
+    uint16_t view16(int k) const { return frame.be16(shift + k); }
+};
+
+int16_t moved(int16_t offset, int by) {
+    return static_cast<int16_t>(static_cast<uint16_t>(offset) + static_cast<uint16_t>(by));
+}
+
+// Appends a template at a displacement, carrying the noted positions over a compaction.
+// An append compacts the list first when it is long (template_append.cpp): it keeps, in
+// their order, the records visible at the current detail level and the list's last
+// record. Where each noted position would land is worked out while the records are still
+// in place; it is taken over only when the count shows that records were dropped. A noted
+// record that is dropped is no longer there to be set.
+uint16_t append(Dissection& s, uint16_t templateNumber, int displacement = 0) {
+    const uint16_t before = s.list.count;
+    const uint8_t level = s.list.options & OptionWord::levelMask;
+    const int reach = std::min<int>(*std::max_element(s.noted.begin(), s.noted.end()), before);
+    std::array<int, kNotedCount> afterCompaction = s.noted;
+    int kept = 0;
+    for (int j = 0; j <= reach; ++j) {
+        const bool survives = j < before && ((s.list.records[j].visibility & level) == level || j + 1 == before);
+        for (int n = 0; n < kNotedCount; ++n) {
+            if (s.noted[n] != j) continue;
+            afterCompaction[n] = (n == kNetworkStart || survives) ? kept : kNoRecord;
+        }
+        if (survives) ++kept;
+    }
+    const uint16_t appended = appendTemplateAt(s.list, templateNumber, static_cast<int16_t>(displacement));
+    if (s.list.count != before + appended) s.noted = afterCompaction;
+    return appended;
+}
+
+// The alternatives are records firstIndex to firstIndex + 2 of the copy just appended;
+// a template too short to hold them leaves none to set.
+void noteAlternatives(Dissection& s, uint16_t appended, uint16_t needed, int firstIndex) {
+    const int copyStart = s.list.count - appended;
+    for (int n = 0; n < 3; ++n)
+        s.noted[kLengthRecord + n] = appended >= needed ? copyStart + firstIndex + n : kNoRecord;
+}
+
+void setVisibility(const Dissection& s, Noted which, uint8_t visibility) {
+    const int index = s.noted[which];
+    if (index != kNoRecord && index < s.list.count) s.list.records[index].visibility = visibility;
+}
+
+void showOnly(const Dissection& s, Noted which) {
+    for (Noted n : {kLengthRecord, kRawFrameRecord, kTypeRecord}) setVisibility(s, n, n == which ? kShown : 0);
+}
+
+// Ethernet II, 802.3 with 802.2 LLC (I, S and U control fields), SNAP, raw 802.3, and a
+// MAC header carried behind an LLC header. Leaves s.type for the network stage.
+void linkStage(Dissection& s) {
+    for (;;) {
+        if (s.type >= kFirstEtherType) {
+            showOnly(s, kTypeRecord);
+            return;
+        }
+        setVisibility(s, kTypeRecord, 0);
+        if (s.shift == 0) s.decodableLength = s.type + 14;
+        if (s.view(14) == kRawFrameByte) {
+            s.type = kRawFrameType;
+            setVisibility(s, kLengthRecord, 0);
+            setVisibility(s, kRawFrameRecord, kShown);
+            return;
+        }
+        setVisibility(s, kLengthRecord, kShown);
+        setVisibility(s, kRawFrameRecord, 0);
+        append(s, kLlcHeader, s.shift);
+
+        const uint8_t control = s.view(16) & 0x03;
+        if (control != 0x03) {
+            append(s, control == 0x01 ? kLlcControlS : kLlcControlI, s.shift);
+            s.type = s.view16(14);
+            s.shift += 4;
+            return;
+        }
+        append(s, kLlcControlU, s.shift);
+        switch (s.view(14)) {
+        case kSapSnap: {
+            const uint16_t appended = append(s, kSnapHeader, s.shift);
+            noteAlternatives(s, appended, 5, 2);
+            s.type = s.view16(20);
+            s.shift += 8;
+            break;
+        }
+        case kSapMacHeader: {
+            s.shift += 17;
+            const uint16_t appended = append(s, kMacHeader, s.shift);
+            noteAlternatives(s, appended, 4, appended - 4);
+            s.type = s.view16(12);
+            break;
+        }
+        default:
+            s.type = s.view16(14);
+            s.shift += 3;
+            return;
+        }
+        if (s.shift + 14 >= s.decodableLength) return;
+    }
+}
+
+void icmpStage(Dissection& s) {
+    const int at = s.ipOptionsLength;
+    append(s, kIcmpHeader, at);
+    auto appendBodies = [&](std::initializer_list<uint16_t> templates) {
+        for (uint16_t t : templates) append(s, t, at);
+    };
+    switch (s.view(34 + at)) {
+    case 0: case 8: case 37: appendBodies({kIcmpIdentifier}); break;
+    case 13: case 14: appendBodies({kIcmpIdentifier, kIcmpTimestamps}); break;
+    case 17: case 18: appendBodies({kIcmpIdentifier, kIcmpAddressMask}); break;
+    case 3: case 4: case 11: appendBodies({kIcmpUnused, kIcmpOriginalDatagram}); break;
+    case 10: appendBodies({kIcmpUnused}); break;
+    case 5: appendBodies({kIcmpRedirect, kIcmpOriginalDatagram}); break;
+    case 12: appendBodies({kIcmpParameterProblem, kIcmpOriginalDatagram}); break;
+    case 38: appendBodies({kDomainNameReply}); break;
+    case 9: {
+        // The address entries follow the fixed part, 8 bytes each, from where the
+        // Router Advertisement template's last record stands.
+        append(s, kRouterAdvertisement, at);
+        const int entries = s.view(38 + at);
+        const int first = s.list.count ? s.list.records[s.list.count - 1].frameOffset : 0;
+        for (int i = 0; i < entries; ++i) append(s, kRouterAddressEntry, first + 8 * i);
+        break;
+    }
+    default: break;
+    }
+}
+
+void tcpStage(Dissection& s) {
+    const int at = s.ipOptionsLength;
+    append(s, kTcpHeader, at);
+    if ((s.view(46 + at) >> 4) > 5) {
+        append(s, kTcpOptions, at);
+        if (s.view(54 + at) == 2) append(s, kTcpMaxSegmentSize, at);
+    }
+    // A pushed segment carries text for the application: its data record shows
+    // characters; any other segment's data shows as hexadecimal.
+    if (s.list.count == 0) return;
+    FieldRecord& last = s.list.records[s.list.count - 1];
+    if (last.displayType != kDisplayHexChars || last.frameOffset >= s.decodableLength) return;
+    const bool pushed = (s.view(47 + at) & kTcpPush) != 0;
+    last.byteLength = pushed ? 32 : 8;
+    last.displayType = pushed ? kDisplayChars : kDisplayHexChars;
+}
+
+void ipv4Stage(Dissection& s) {
+    append(s, kIpv4Header);
+    const int requestLength = s.frame.length;
+    if (requestLength >= 17) s.decodableLength = std::min(s.view16(16) + s.shift + 14, requestLength);
+
+    const int headerWords = s.view(14) & 0x0F;
+    if (headerWords > 5) {
+        append(s, kIpOptions);
+        const int optionsLength = headerWords * 4 - 20;
+        switch (s.view(34) & 0x7F) {
+        case 7: case 9:  // Record Route, Strict Source and Record Route
+            if (optionsLength > 4)
+                for (int i = 0; i < headerWords - 6; ++i) append(s, kIpRouteEntry, 38 + 4 * i);
+            break;
+        case 0x44:  // Timestamp
+            append(s, kIpTimestampOption);
+            for (int i = 0; i < (optionsLength - 4) / 8; ++i) append(s, kIpTimestampEntry, 38 + 8 * i);
+            break;
+        default: break;
+        }
+        s.ipOptionsLength = optionsLength;
+    }
+
+    switch (s.view(23)) {
+    case 1: icmpStage(s); break;
+    case 6: tcpStage(s); break;
+    case 17: append(s, kUdpHeader, s.ipOptionsLength); break;
+    default: break;
+    }
+}
+
+void networkStage(Dissection& s) {
+    s.noted[kNetworkStart] = s.list.count;
+    switch (s.type) {
+    case kEtherTypeIpv4: case kSapPairIpv4: ipv4Stage(s); break;
+    case kEtherTypeArp: append(s, kArp); break;
+    case kEtherTypeRarp: append(s, kRarp); break;
+    default: break;
+    }
+}
+
+int pieceSize(uint8_t displayType) {
+    switch (displayType & kDisplayTypeBits) {
+    case kDisplayNumber: case kDisplayNumberLE: return 4;
+    case kDisplayDotted: return 6;
+    case kDisplayHex: case kDisplayHexReversed: case kDisplayHexChars2: return 8;
+    case kDisplayBits: return 1;
+    case kDisplayChars: case kDisplayText: return 32;
+    default: return 0;
+    }
+}
+
+// Cuts the record at index into pieces of its display size, unless the copies would make
+// the list reach kCutLimit; returns the index of its last piece.
+int cutIntoPieces(Dissection& s, int index) {
+    FieldRecord& record = s.list.records[index];
+    const int piece = pieceSize(record.displayType);
+    const int length = record.byteLength;
+    if (piece == 0 || length <= piece) return index;
+    const int further = (length + piece - 1) / piece - 1;
+    const int rest = length % piece;
+    record.byteLength = static_cast<uint8_t>(piece);
+    if (s.list.count + further >= kCutLimit) return index;
+
+    std::memmove(&s.list.records[index + 1 + further], &s.list.records[index + 1],
+                 (s.list.count - index - 1) * sizeof(FieldRecord));
+    for (int k = 1; k <= further; ++k) {
+        s.list.records[index + k] = s.list.records[index];
+        s.list.records[index + k].frameOffset = moved(s.list.records[index].frameOffset, k * piece);
+    }
+    if (rest != 0) s.list.records[index + further].byteLength = static_cast<uint8_t>(rest);
+    s.list.count = static_cast<uint16_t>(s.list.count + further);
+    // Pieces of a link-stage record stay in the link stage.
+    if (index < s.noted[kNetworkStart]) s.noted[kNetworkStart] += further;
+    return index + further;
+}
+
+void finalPass(Dissection& s) {
+    for (int i = 0; i < s.list.count; ++i) {
+        if (s.shift != 0 && i >= s.noted[kNetworkStart]) s.list.records[i].frameOffset = moved(s.list.records[i].frameOffset, s.shift);
+        i = cutIntoPieces(s, i);
+        FieldRecord& record = s.list.records[i];
+        if (record.recordKind == kKindPayload) record.visibility = 0;
+        // A separator takes the place of the field that follows it; the last record of
+        // the list has none to follow and keeps its own offset.
+        if (record.displayType == kDisplaySeparator && i + 1 < s.list.count) record.frameOffset = s.list.records[i + 1].frameOffset;
+    }
+    if (s.list.count == 0) return;
+    // Only the data behind the last header is shown, and only when the host asks for it.
+    FieldRecord& last = s.list.records[s.list.count - 1];
+    if (last.recordKind == kKindPayload)
+        last.visibility = (s.list.options & OptionWord::payload) ? kShownPayload : 0;
+}
+
+}  // namespace
+
+int dissectFrame(FieldList& list, FrameView frame) {
+    clearFieldList(list);
+    if (!list.data || !list.data->descriptionsLoaded) return 0;
+
+    Dissection s{list};
+    s.frame = frame;
+    s.decodableLength = frame.length;
+    const uint16_t appended = append(s, kMacHeader);
+    noteAlternatives(s, appended, 4, appended - 4);
+    s.type = s.view16(12);
+    if (appended != 0) linkStage(s);
+    networkStage(s);
+    finalPass(s);
+    return std::min<int>(s.decodableLength, frame.length);
+}
+
+}  // namespace netsift

@@ -1,0 +1,53 @@
+// Copying templates into the frame's field list, with the compaction that keeps the
+// list short.
+#include <cstring>
+
+#include "dissect/field_list.h"
+
+#include "base/option_word.h"
+
+namespace netsift {
+
+namespace {
+constexpr uint16_t kCompactAbove = 480;
+
+// Drops the records hidden at the current detail level, except the last one.
+void compactFieldList(FieldList& list) {
+    const uint8_t level = list.options & OptionWord::levelMask;
+    uint16_t kept = 0;
+    for (uint16_t i = 0; i < list.count; ++i) {
+        const bool visible = (list.records[i].visibility & level) == level;
+        if (visible || i + 1 == list.count) {
+            if (kept != i) std::memmove(&list.records[kept], &list.records[i], sizeof(FieldRecord));
+            ++kept;
+        }
+    }
+    list.count = kept;
+}
+}  // namespace
+
+void clearFieldList(FieldList& list) { list.count = 0; }
+
+uint16_t appendTemplate(FieldList& list, uint16_t templateNumber) {
+    if (!list.data || !list.data->descriptionsLoaded || !list.data->templateTable || !list.records) return 0;
+    if (list.count > kCompactAbove) compactFieldList(list);
+    // Template numbers past the table, and copies that would overrun the list's store,
+    // append nothing: list.count never counts records that were not stored.
+    if (templateNumber >= kTemplateCount) return 0;
+    TemplateEntry entry;
+    std::memcpy(&entry, &list.data->templateTable[templateNumber], sizeof entry);
+    if (entry.recordCount == 0 || !entry.records) return 0;
+    if (list.count + entry.recordCount > kFieldListCapacity) return 0;
+    std::memcpy(&list.records[list.count], entry.records, entry.recordCount * sizeof(FieldRecord));
+    list.count = static_cast<uint16_t>(list.count + entry.recordCount);
+    return entry.recordCount;
+}
+
+uint16_t appendTemplateAt(FieldList& list, uint16_t templateNumber, int16_t displacement) {
+    const uint16_t appended = appendTemplate(list, templateNumber);
+    for (uint16_t i = list.count - appended; i < list.count; ++i)
+        list.records[i].frameOffset = static_cast<int16_t>(static_cast<uint16_t>(list.records[i].frameOffset) + static_cast<uint16_t>(displacement));
+    return appended;
+}
+
+}  // namespace netsift

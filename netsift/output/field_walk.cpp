@@ -1,0 +1,148 @@
+// Decode mode: the walk over the frame's field list that decides which lines are
+// stored: layer banners, repeated groups element by element, and one line per field.
+#include "output/field_walk.h"
+
+#include <cstring>
+
+#include "output/output_lines.h"
+#include "base/text_format.h"
+#include "render/field_formatter.h"
+#include "dissect/frame_dissector.h"
+
+namespace netsift {
+
+namespace {
+constexpr std::size_t kLayerColumnWidth = 6;  // the short-name column and its blank
+constexpr int kBannerWidth = 42;              // a title is centred in this many asterisks
+constexpr int kBannerMargin = 4;              // the banner stops this short of the line width
+constexpr int kSuffixStart = 4;               // repeated records keep 4 characters of their name
+constexpr uint8_t kLeadLineRepeat = 255;
+
+struct Walk {
+    Decoder& decoder;
+    uint16_t& lineCount;
+    const int decodable;  // D
+    const uint16_t options;
+    LineText& scratch;
+    int32_t repeatIndex = 0;
+    bool inGroup = false;
+};
+
+bool isVisible(const FieldRecord& record, uint8_t level) { return (record.visibility & level) == level; }
+
+// Once a line has been refused nothing more is stored, so the output never has a gap.
+void store(Walk& walk, const char* text, const FieldRecord& record) {
+    if (walk.decoder.state.bufferFull) return;
+    const LinePosition position{record.layerIndex, record.frameOffset, record.byteLength, record.valueMask};
+    if (appendLine(walk.decoder, text, walk.lineCount, &position) != 0) walk.decoder.state.bufferFull = true;
+}
+
+// " %3d/%04d" from byte 4 of the name; it is cut rather than spill past the name's
+// 15 bytes into the rest of the record.
+void writeRepeatSuffix(FieldRecord& record, int32_t repeatIndex) {
+    LineText suffix(record.fieldName + kSuffixStart, sizeof record.fieldName - kSuffixStart);
+    suffix.push(' ');
+    appendSigned(suffix, repeatIndex, 3);
+    suffix.push('/');
+    appendSigned(suffix, record.frameOffset, 4, '0');
+}
+
+void storeTitleLines(Walk& walk, const FieldRecord& record) {
+    const char* title = layerTitle(*walk.decoder.data, record.layerIndex);
+    if (!(walk.options & (OptionWord::titles | OptionWord::separators)) || !title) return;
+    if (walk.lineCount != 0) store(walk, "", record);
+    if (!(walk.options & OptionWord::titles)) return;
+
+    LineText& banner = walk.scratch;
+    formatLinePrefix(*walk.decoder.data, record, banner);
+    banner.truncate(kLayerColumnWidth);
+    const int titleLength = static_cast<int>(strnlen(title, banner.capacity()));
+    for (int i = 0; i < (kBannerWidth - titleLength) / 2; ++i) banner.push('*');
+    banner.append("  ");
+    banner.append(title);
+    banner.append("  ");
+    const int fillTo = walk.decoder.state.lineWidth - kBannerMargin;
+    while (static_cast<int>(banner.size()) < fillTo && banner.size() < banner.capacity()) banner.push('*');
+    store(walk, banner.c_str(), record);
+    // What stays is the layer column, which the caller stores as a line of its own.
+    banner.truncate(kLayerColumnWidth);
+}
+
+// The first element of a repeated group: its name gets the element's number and offset,
+// and a group of count 255 may get a lead line holding only the layer column.
+void startGroup(Walk& walk, FieldRecord& record, const FieldRecord* previous) {
+    walk.inGroup = true;
+    const uint8_t countBefore = record.repeatCount--;
+    // A group on the first record has no record before it, which counts as no title.
+    if (countBefore == kLeadLineRepeat && (walk.options & OptionWord::payload) && previous &&
+        previous->recordKind != kKindLayerTitle) {
+        formatLinePrefix(*walk.decoder.data, record, walk.scratch);
+        walk.scratch.truncate(kLayerColumnWidth);
+        if (walk.options & OptionWord::separators) store(walk, walk.scratch.c_str(), record);
+    }
+    writeRepeatSuffix(record, walk.repeatIndex);
+}
+
+void endGroup(Walk& walk, FieldRecord& record) {
+    walk.inGroup = false;
+    record.repeatCount = 0;
+}
+
+// Moves a group on to its next element. A zero-length element would never move and an
+// offset past 32767 would wrap into the frame again: either ends the group instead.
+bool advanceGroup(Walk& walk, FieldRecord& record) {
+    ++walk.repeatIndex;
+    const int next = record.frameOffset + record.byteLength;
+    if (record.byteLength == 0 || next > INT16_MAX) {
+        endGroup(walk, record);
+        return false;
+    }
+    record.frameOffset = static_cast<int16_t>(next);
+    writeRepeatSuffix(record, walk.repeatIndex);
+    return true;
+}
+}  // namespace
+
+void walkPreparedList(Decoder& decoder, uint16_t& lineCount, uint16_t decodableLength) {
+    DecodeStateVars& state = decoder.state;
+    FieldList& list = decoder.fields;
+    Walk walk{decoder, lineCount, decodableLength, state.options, decoder.scratch};
+    const uint8_t level = state.options & OptionWord::levelMask;
+    const RenderScope scope{*decoder.data, decoder.frame(), state.options, decoder.addressName};
+    const bool loaded = decoder.data && decoder.data->descriptionsLoaded;
+    uint16_t position = 0;
+
+    while (loaded && list.records && !state.bufferFull && position < list.count) {
+        FieldRecord& record = list.records[position];
+        const bool visible = isVisible(record, level);
+        if (visible && record.repeatCount != 0 && !walk.inGroup && record.frameOffset < walk.decodable)
+            startGroup(walk, record, position > 0 ? &list.records[position - 1] : nullptr);
+
+        bool fieldCut = false;
+        const int firstNeeded = record.frameOffset + ((record.visibility & kVisibilityNeedsData) ? 1 : 0);
+        if (!visible || firstNeeded > walk.decodable) {
+            endGroup(walk, record);
+        } else {
+            walk.scratch.clear();
+            if (record.recordKind == kKindLayerTitle && record.frameOffset < walk.decodable)
+                storeTitleLines(walk, record);
+            else
+                fieldCut = formatField(scope, record, walk.scratch, walk.decodable) == 0;
+            if (!walk.scratch.empty()) store(walk, walk.scratch.c_str(), record);
+        }
+
+        if (!walk.inGroup || !advanceGroup(walk, record)) ++position;
+        if (fieldCut) break;
+    }
+
+    // A decode that shows nothing still gives the host one (empty) line.
+    if (lineCount == 0 && appendLine(decoder, "", lineCount) != 0) state.bufferFull = true;
+}
+
+void walkFieldList(Decoder& decoder, uint16_t& lineCount, uint16_t frameLength) {
+    const int dissected = dissectFrame(decoder.fields, decoder.frame());
+    const uint16_t decodable = (dissected > 0 && dissected < frameLength) ? static_cast<uint16_t>(dissected) : frameLength;
+    walkPreparedList(decoder, lineCount, decodable);
+}
+
+}  // namespace netsift

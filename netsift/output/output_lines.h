@@ -1,0 +1,28 @@
+// The host's output buffer: OutputLine records, then the pool of NUL-terminated texts.
+// appendLine is the only writer of lines; addMoreMarker marks a decode that lost lines.
+#pragma once
+
+#include <cstdint>
+
+#include "output/decode_state.h"
+
+namespace netsift {
+
+// The part of a FieldRecord that a stored line carries.
+struct LinePosition {
+    uint8_t layerIndex;
+    int16_t frameOffset;
+    uint8_t byteLength;
+    uint8_t valueMask;
+};
+
+// 0 = stored; 1 = refused (limit reached, or the record or text would pass bufferSize).
+int appendLine(Decoder& decoder, const char* text, uint16_t& lineCount, const LinePosition* position = nullptr);
+
+// Gives the last stored line the " <*there is more*>" marker when bufferFull is set.
+void addMoreMarker(Decoder& decoder, uint16_t lineCount);
+
+// Where the text pool begins for the current limit.
+uint8_t* textPoolStart(const Decoder& decoder);
+
+}  // namespace netsift

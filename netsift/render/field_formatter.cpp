@@ -1,0 +1,130 @@
+// The text of one field line: the layer and name columns, the value rendered by record
+// kind and display type, and the value's name in parentheses.
+#include "render/field_formatter.h"
+
+#include <cstring>
+
+#include "base/option_word.h"
+#include "base/text_format.h"
+#include "render/field_call.h"
+
+namespace netsift {
+
+namespace {
+constexpr std::size_t kShownLayerLength = 5;
+constexpr std::size_t kShownNameLength = 14;
+
+// A header length in 32-bit words: "5 (20 bytes)".
+void appendWordsAndBytes(LineText& text, unsigned words) {
+    appendUnsigned(text, words);
+    text.append(" (");
+    appendUnsigned(text, words * 4);
+    text.append(" bytes)");
+}
+
+// Little-endian like display type 1, so only the first four bytes count in the number;
+// the status, though, looks at every byte, so a failure code in a longer field is never
+// reported as "OK".
+void appendStatusNumber(FieldCall& call, bool okWhenZero) {
+    const int length = call.bytes.length;
+    uint32_t value = 0;
+    bool anyByteSet = false;
+    for (int i = length - 1; i >= 0; --i) {
+        value = value * 256 + call.bytes.at(i);
+        anyByteSet = anyByteSet || call.bytes.at(i) != 0;
+    }
+    appendUnsigned(call.text, value);
+    const bool ok = okWhenZero ? !anyByteSet : anyByteSet;
+    call.valueName = ok ? "OK" : "Failed";
+}
+
+bool kindHasRendering(uint8_t kind) {
+    switch (kind) {
+        case kKindField: case kKindPayload: case kKindHighNibble: case kKindHeaderLength:
+        case kKindFragmentOffset: case kKindDataOffset: case kKindStatusZeroOk:
+        case kKindStatusNonzeroOk: case kKindFlagNames: case kKindBits5to2: case kKindTenBit:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Kinds with a rendering of their own read one or two bytes from the field's start; a
+// shorter field reads the missing byte as 0. The other kinds write nothing, not even the
+// prefix, so their line holds only a value name, if any.
+void renderByRecordKind(FieldCall& call) {
+    FieldRecord& record = call.record;
+    if (!kindHasRendering(record.recordKind)) return;
+    const unsigned first = call.bytes.at(0);
+    const unsigned second = call.bytes.at(1);
+    LineText& text = call.text;
+
+    formatLinePrefix(call.scope.data, record, text);
+    switch (record.recordKind) {
+        case kKindHighNibble: appendUnsigned(text, first >> 4); break;
+        case kKindHeaderLength: appendWordsAndBytes(text, first & 0x0F); break;
+        case kKindFragmentOffset: appendUnsigned(text, (first & 0x1F) * 256 + second); break;
+        case kKindDataOffset: appendWordsAndBytes(text, first >> 4); break;
+        case kKindStatusZeroOk: appendStatusNumber(call, true); break;
+        case kKindStatusNonzeroOk: appendStatusNumber(call, false); break;
+        case kKindFlagNames:
+            renderFlagNames(text, record, static_cast<uint8_t>(first));
+            call.dropFinalDot = true;
+            break;
+        case kKindBits5to2: appendUnsigned(text, (first & 0x3C) >> 2); break;
+        case kKindTenBit: appendUnsigned(text, (first & 0x03) * 256 + second); break;
+        default: renderByDisplayType(call); break;  // kinds 0 and 254
+    }
+}
+
+void finishLine(FieldCall& call) {
+    if (call.dropFinalDot && call.text.back() == '.') call.text.popBack();
+    if (!call.valueName) return;
+    call.text.append(" (");
+    call.text.append(call.valueName);
+    call.text.push(')');
+}
+}  // namespace
+
+void formatLinePrefix(const DataFiles& data, const FieldRecord& record, LineText& destination) {
+    const char* shortName = layerShortName(data, record.layerIndex);
+    // The name may fill all 15 bytes with no NUL; only 14 characters are ever shown.
+    char prefix[kShownLayerLength + 1 + kShownNameLength + 1];
+    std::memset(prefix, ' ', sizeof prefix);
+    if (shortName) writeColumn(prefix, shortName, kShownLayerLength);
+    writeColumn(prefix + kShownLayerLength + 1, record.fieldName, kShownNameLength);
+    destination.clear();
+    destination.append({prefix, sizeof prefix});
+}
+
+uint8_t formatField(const RenderScope& scope, FieldRecord& record, LineText& lineText, int decodableLength) {
+    if (record.visibility == 0) return 1;
+    const bool separatorsShown = scope.options & OptionWord::separators;
+    if (record.displayType == kDisplaySeparator && !separatorsShown) return 1;
+    if (record.byteLength == 0 && record.displayType != kDisplaySeparator && record.recordKind != kKindLayerTitle) {
+        formatLinePrefix(scope.data, record, lineText);
+        lineText.append("<none>");
+        return 1;
+    }
+
+    const int end = record.frameOffset + record.byteLength;
+    if (end > decodableLength) {
+        if (record.frameOffset >= decodableLength) return 1;
+        // The stored line carries the shortened length, so a host marks only the bytes
+        // that are there.
+        record.byteLength = static_cast<uint8_t>(decodableLength - record.frameOffset);
+        FieldCall call{scope, record, fieldBytesOf(scope.frame, record, record.byteLength), lineText};
+        formatLinePrefix(scope.data, record, lineText);
+        renderCutField(call);
+        if (call.dropFinalDot && lineText.back() == '.') lineText.popBack();
+        return 0;
+    }
+
+    FieldCall call{scope, record, fieldBytesOf(scope.frame, record, record.byteLength), lineText};
+    if (record.displayType & kDisplayNamed) chooseValueName(call);
+    renderByRecordKind(call);
+    finishLine(call);
+    return 1;
+}
+
+}  // namespace netsift
