@@ -3,7 +3,6 @@
 // heap; every pointer it receives stays valid until the next call that names the same
 // kind of result (a new capture, a new decode).
 #include <emscripten/emscripten.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -25,12 +24,8 @@ constexpr const char* kDataFolder = "/netsift";
 constexpr int kLineLimit = 255;
 constexpr int kLargestRequest = 65535;  // frameLength and bufferSize are 16 bits wide
 
-// Link types the library decodes: Ethernet through decodePacket's rules, the others
-// through the link-aware decode.
-constexpr uint32_t kLinkEthernet = 1;
-
 struct ModuleState {
-    bool ready = false;
+    netsift_session* session = nullptr;
     std::string message;
     std::vector<uint8_t> file;
     CaptureIndex index;
@@ -56,18 +51,21 @@ uint16_t bufferSizeFor(int width) {
 
 extern "C" {
 
-// Loads the data files; 1 when the library can decode, 0 otherwise (ns_message says why).
+// Opens the decoding session on the embedded data files; 1 when the library can decode,
+// 0 otherwise (ns_message says why).
 EMSCRIPTEN_KEEPALIVE int ns_start() {
     ModuleState& s = state();
-    if (s.ready) return 1;
-    // The library reads its data files from the current directory when its stores are set up.
-    if (chdir(kDataFolder) != 0 || globalVarsInit() != NETSIFT_OK) {
-        s.message = "the decoder could not load PROTOCOL.PTC and SYSTEM.BIN";
+    if (s.session) return 1;
+    char error[NETSIFT_ERRBUF_SIZE] = "";
+    s.session = netsift_open(kDataFolder, error);
+    if (!s.session) {
+        s.message = error;
         return 0;
     }
-    s.ready = true;
     return 1;
 }
+
+EMSCRIPTEN_KEEPALIVE const char* ns_version() { return netsift_version(); }
 
 EMSCRIPTEN_KEEPALIVE const char* ns_message() { return state().message.c_str(); }
 
@@ -118,17 +116,13 @@ EMSCRIPTEN_KEEPALIVE int ns_decode(uint32_t number, int mode, int detail, int ti
                                    int width, int lineLimit) {
     ModuleState& s = state();
     s.lineTable.clear();
-    if (!s.ready || number >= s.index.frames.size()) {
+    if (!s.session || number >= s.index.frames.size()) {
         s.message = "no such frame";
         return -1;
     }
     const IndexedFrame& frame = s.index.frames[number];
     if (frame.capturedLength == 0) {
         s.message = "empty frame";
-        return -1;
-    }
-    if (frame.linkType != kLinkEthernet && mode == NETSIFT_MODE_DECODE) {
-        s.message = "link type " + std::to_string(frame.linkType) + " is not one the decoder reads";
         return -1;
     }
     width = std::clamp(width, 1, 255);
@@ -146,8 +140,12 @@ EMSCRIPTEN_KEEPALIVE int ns_decode(uint32_t number, int mode, int detail, int ti
     request.lineWidth = static_cast<uint8_t>(width);
     request.lineLimit = static_cast<uint16_t>(lineLimit);
     request.lines = s.lineBuffer.data();
-    if (!decodePacket(&request)) {
-        s.message = "the decoder refused the frame";
+    // The dumps show bytes whatever their link; the fields need the link header read first.
+    const bool served = mode == NETSIFT_MODE_DECODE
+                            ? netsift_decode_link(s.session, &request, static_cast<int>(frame.linkType))
+                            : netsift_decode(s.session, &request);
+    if (!served) {
+        s.message = "link type " + std::to_string(frame.linkType) + " is not one the decoder reads";
         return -1;
     }
     // The library writes positions only for lines made from a field: in decode mode every
