@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 export NODE_PATH=/usr/share/nodejs
 cmake --preset native >/dev/null
-cmake --build --preset native --target siftcap netsift-data netsift_data_files
+cmake --build --preset native --target netsift siftcap netsift-data netsift_data_files
 cmake --preset wasm >/dev/null
 cmake --build --preset wasm
 
@@ -22,6 +22,7 @@ mkdir -p "$captures"
 export NETSIFT_WEB_SITE=$PWD/build/wasm/web
 export NETSIFT_WEB_CAPTURES=$PWD/$captures
 export NETSIFT_SIFTCAP=$PWD/build/native/bin/siftcap
+export NETSIFT_LIBRARY=$PWD/build/native/bin/libnetsift.so.1
 # Debian's python, where python3-selenium lives, whatever python3 comes first on the path.
 cd tests/web
 exec /usr/bin/python3 viewer_test.py "$@"

@@ -612,6 +612,7 @@
       setState("error");
       return;
     }
+    $("version").textContent = cString(mod._ns_version());
     ui.status.textContent = "No capture open";
     const params = new URLSearchParams(location.search);
     const url = params.get("capture");

@@ -11,6 +11,8 @@ tests/golden/golden_frames_test.cpp), so the captures follow any change there.
   cut.pcap         the golden frames captured to 64 bytes (original lengths kept)
   broken.pcap      the sample frames, the file cut off inside the second frame
   raw.pcap         the IPv4 frames without their Ethernet header, link type RAW (101)
+  links.pcapng     one IPv4 packet behind each link type of pcap's numbering the library
+                   names, and behind one it does not know (147), one interface each
   empty.pcap       a file header and no frames
   notes.txt        a file that is no capture
 """
@@ -78,6 +80,32 @@ def pcapng(frames, order=">"):
     return out
 
 
+def links_pcapng(ipv4, order="<"):
+    """One interface per link type, the same IPv4 packet behind each link header."""
+    packet = ipv4[0]
+    ethernet = bytes.fromhex("0800200907630800200907630800")
+    sll_address = bytes.fromhex("080020070d630000")
+    links = [
+        (1, ethernet[:12] + b"\x08\x00" + packet),
+        (101, packet),
+        (228, packet),
+        (113, struct.pack(">HHH", 4, 1, 6) + sll_address + b"\x08\x00" + packet),
+        (276, struct.pack(">HHIHBB", 0x0800, 0, 2, 1, 4, 6) + sll_address + packet),
+        (0, struct.pack("<I", 2) + packet),
+        (108, struct.pack(">I", 2) + packet),
+        (147, packet),  # USER0: a link type the library does not know
+    ]
+    out = pcapng_block(order, 0x0A0D0D0A, struct.pack(order + "IHHq", 0x1A2B3C4D, 1, 0, -1))
+    for link_type, _ in links:
+        out += pcapng_block(order, 1, struct.pack(order + "HHI", link_type, 0, 0))
+    for i, (_, frame) in enumerate(links):
+        seconds, micro = stamp(i)
+        microseconds = seconds * 1000000 + micro
+        out += pcapng_block(order, 6, struct.pack(order + "IIIII", i, microseconds >> 32, microseconds & 0xFFFFFFFF,
+                                                  len(frame), len(frame)) + frame)
+    return out
+
+
 def main():
     folder = pathlib.Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
@@ -92,6 +120,7 @@ def main():
     (folder / "broken.pcap").write_bytes(whole[:len(whole) - 47])
     ipv4 = [frame[14:] for frame in frames if frame[12:14] == b"\x08\x00"]
     (folder / "raw.pcap").write_bytes(pcap(ipv4, link_type=101))
+    (folder / "links.pcapng").write_bytes(links_pcapng(ipv4))
     (folder / "empty.pcap").write_bytes(pcap([]))
     (folder / "notes.txt").write_text("These are notes, not a capture.\n")
     (folder / "frames.txt").write_text("".join(name + "\n" for name, _ in named))

@@ -5,12 +5,15 @@ The runner (tools/test-web.sh) names the built site, the captures and siftcap:
   NETSIFT_WEB_SITE      the built page and module (build/wasm/web)
   NETSIFT_WEB_CAPTURES  the captures (tests/web/make_captures.py, bench/make_capture.py)
   NETSIFT_SIFTCAP       the native siftcap, whose JSON the page's lines are compared with
+  NETSIFT_LIBRARY       the native library, for the frames siftcap does not decode
 """
+import ctypes
 import functools
 import http.server
 import json
 import os
 import pathlib
+import struct
 import subprocess
 import tempfile
 import threading
@@ -118,3 +121,80 @@ def page_errors(driver, expected=()):
     """The page's console errors since the last call, less those naming an expected text."""
     return [entry["message"] for entry in driver.get_log("browser")
             if entry["level"] == "SEVERE" and not any(text in entry["message"] for text in expected)]
+
+
+# ---- the native library, for frames siftcap does not decode --------------------------
+
+LIBRARY = os.environ.get("NETSIFT_LIBRARY", "build/native/bin/libnetsift.so.1")
+
+
+class _Request(ctypes.Structure):
+    _pack_ = 1
+    _fields_ = [("frame", ctypes.c_void_p), ("frameLength", ctypes.c_uint16), ("bufferSize", ctypes.c_uint16),
+                ("showTitles", ctypes.c_uint8), ("showSeparators", ctypes.c_uint8), ("showPayload", ctypes.c_uint8),
+                ("detailLevel", ctypes.c_uint8), ("mode", ctypes.c_uint8), ("lineWidth", ctypes.c_uint8),
+                ("lineLimit", ctypes.c_uint16), ("lineCount", ctypes.c_uint16), ("lines", ctypes.c_void_p),
+                ("reservedA", ctypes.c_uint16), ("reservedB", ctypes.c_uint16)]
+
+
+class _Line(ctypes.Structure):
+    _pack_ = 1
+    _fields_ = [("text", ctypes.c_char_p), ("layerIndex", ctypes.c_uint8), ("frameOffset", ctypes.c_int16),
+                ("byteLength", ctypes.c_uint8), ("valueMask", ctypes.c_uint8)]
+
+
+class NativeDecoder:
+    """A session of the native library over its build's data files."""
+
+    def __init__(self):
+        library = pathlib.Path(LIBRARY).resolve()
+        # The fixed exports load the data files of the current directory as the library
+        # loads: from its own folder they find them and have nothing to complain about.
+        previous = os.getcwd()
+        os.chdir(library.parent)
+        try:
+            self._lib = ctypes.CDLL(str(library))
+        finally:
+            os.chdir(previous)
+        self._lib.netsift_open.restype = ctypes.c_void_p
+        self._lib.netsift_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+        self._lib.netsift_decode_link.argtypes = [ctypes.c_void_p, ctypes.POINTER(_Request), ctypes.c_int]
+        self._lib.netsift_close.argtypes = [ctypes.c_void_p]
+        error = ctypes.create_string_buffer(256)
+        self._session = self._lib.netsift_open(str(library.parent).encode(), error)
+        if not self._session:
+            raise RuntimeError("netsift_open: " + error.value.decode())
+
+    def close(self):
+        self._lib.netsift_close(self._session)
+
+    def decode_link(self, frame, link_type, detail=2, width=55):
+        """The lines as the page shows them (positions on field lines), or None when refused."""
+        limit = 255
+        buffer = ctypes.create_string_buffer(limit * ctypes.sizeof(_Line) + limit * (width + 1))
+        data = ctypes.create_string_buffer(bytes(frame), len(frame))
+        request = _Request(ctypes.cast(data, ctypes.c_void_p), len(frame), len(buffer), 1, 1, 1, detail, 0, width,
+                           limit, 0, ctypes.cast(buffer, ctypes.c_void_p), 0, 0)
+        if not self._lib.netsift_decode_link(self._session, ctypes.byref(request), link_type):
+            return None
+        records = (_Line * request.lineCount).from_buffer(buffer)
+        lines = [{"text": r.text.decode("latin-1"), "layer": r.layerIndex, "offset": r.frameOffset,
+                  "length": r.byteLength, "mask": r.valueMask} for r in records]
+        if len(lines) == 1 and lines[0]["text"] == "":
+            lines = [{"text": ""}]
+        return lines
+
+
+def pcapng_frames(path):
+    """(link type, captured bytes) of every enhanced packet block of a little-endian pcapng file."""
+    data = pathlib.Path(path).read_bytes()
+    links, frames, at = [], [], 0
+    while at + 12 <= len(data):
+        kind, length = struct.unpack_from("<II", data, at)
+        if kind == 1:
+            links.append(struct.unpack_from("<H", data, at + 8)[0])
+        elif kind == 6:
+            interface, _, _, captured = struct.unpack_from("<IIII", data, at + 8)
+            frames.append((links[interface], data[at + 28:at + 28 + captured]))
+        at += length
+    return frames

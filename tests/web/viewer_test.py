@@ -10,8 +10,9 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
-from viewer_support import (CAPTURES, SELECTED_BYTES, SHOWN_LINES, StaticServer, open_viewer, page_errors,
-                            set_viewport, siftcap_frames, start_browser, wait_for, wait_for_script)
+from viewer_support import (CAPTURES, SELECTED_BYTES, SHOWN_LINES, NativeDecoder, StaticServer, open_viewer,
+                            page_errors, pcapng_frames, set_viewport, siftcap_frames, start_browser, wait_for,
+                            wait_for_script)
 
 server = None
 driver = None
@@ -228,6 +229,43 @@ class Highlighting(ViewerTest):
         self.assertIsNone(first.get_attribute("data-mask"))
         first.click()
         self.assertEqual(driver.execute_script(SELECTED_BYTES), [])
+
+
+class LinkTypes(ViewerTest):
+    """Frames behind other link headers, decoded by their own interface's link type as
+    the native library decodes them (siftcap reads only Ethernet captures)."""
+
+    def test_each_frame_decodes_as_the_library_decodes_its_link_type(self):
+        native = NativeDecoder()
+        self.addCleanup(native.close)
+        frames = pcapng_frames(CAPTURES / "links.pcapng")
+        open_viewer(driver, server, "capture=../captures/links.pcapng&frame=1")
+        listing = driver.find_element(By.ID, "frame-list")
+        decoded = 0
+        for number, (link_type, frame) in enumerate(frames, 1):
+            with self.subTest(link_type=link_type):
+                wait_for_frame(number)
+                expected = native.decode_link(frame, link_type)
+                if expected is None:
+                    refusal = "link type %d is not one the decoder reads" % link_type
+                    self.assertEqual(shown_lines(), [])
+                    self.assertIn(refusal, driver.find_element(By.ID, "detail-note").text)
+                    row = driver.find_element(By.CSS_SELECTOR, ".frame-row[data-frame='%d'] .col-sum" % number)
+                    self.assertEqual(row.text, refusal)
+                else:
+                    decoded += 1
+                    self.assertEqual(shown_lines(), expected)
+            listing.send_keys(Keys.ARROW_DOWN, Keys.ENTER)
+        self.assertGreaterEqual(decoded, 1)
+        self.assertEqual(frames[-1][0], 147)
+
+    def test_dumps_show_the_bytes_whatever_the_link(self):
+        link_type, frame = pcapng_frames(CAPTURES / "links.pcapng")[-1]
+        open_viewer(driver, server, "capture=../captures/links.pcapng&frame=8")
+        wait_for_frame(8)
+        set_control("mode", "1")
+        dump = ["%04d:" % start + "".join(" %02X" % b for b in frame[start:start + 16]) for start in range(0, len(frame), 16)]
+        wait_for(driver, lambda d: [line["text"] for line in shown_lines()] == dump, "the hex dump of a USER0 frame")
 
 
 class BadInput(ViewerTest):
