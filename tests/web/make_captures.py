@@ -3,8 +3,8 @@
 
 Usage: make_captures.py OUTPUT_FOLDER
 
-The frames are read from the sources that hold them (siftshow/sample_frames.h and
-tests/golden/golden_frames_test.cpp), so the captures follow any change there.
+The frames are read from the sources that hold them (siftshow/sample_frames.h and the
+golden test's table under tests/golden/), so the captures follow any change there.
   golden.pcap      every golden frame, microsecond pcap
   golden.pcapng    the same frames, pcapng with nanosecond stamps, big-endian
   samples.pcap     the sample program's two frames
@@ -41,7 +41,8 @@ def golden_frames():
     for name, constant in (("smtp", "kSmtpFrame"), ("snmp", "kSnmpFrame")):
         body = re.search(constant + r"\[\d+\] = \{(.*?)\};", samples, re.S).group(1)
         frames.append((name, bytes(byte_tokens(body))))
-    golden = (ROOT / "tests/golden/golden_frames_test.cpp").read_text()
+    # The table of frames lives beside the golden test, or in it.
+    golden = "".join(path.read_text() for path in (ROOT / "tests/golden").glob("golden_frames*.cpp"))
     for match in re.finditer(r'\{"([a-z0-9.-]+)", \{\n(.*?)\n\s*\}\}', golden, re.S):
         frames.append((match.group(1), bytes(byte_tokens(match.group(2)))))
     if len(frames) < 10:
