@@ -2,7 +2,8 @@
 # Builds every flavour and runs its tests. Stops at the first failure.
 #   native   64-bit Linux, the main build
 #   web      the WebAssembly module and the capture viewer page, tested in headless chromium
-#   asan     the same under AddressSanitizer and UndefinedBehaviorSanitizer
+#   asan     the native build under AddressSanitizer and UndefinedBehaviorSanitizer
+#   tsan     sessions and decodePacket callers on several threads under ThreadSanitizer (clang)
 #   m32      32-bit Linux (-m32), tests under qemu-i386
 #   mingw32  NETSIFT.DLL and SIFTSHOW.EXE for 32-bit Windows: export and import tables
 #   mingw64  the same for 64-bit Windows, run under wine64 and compared with native
@@ -14,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
-flavours=(native web asan m32 mingw32 mingw64 valgrind fuzz)
+flavours=(native web asan tsan m32 mingw32 mingw64 valgrind fuzz)
 if [ $# -gt 0 ]; then
   flavours=("$@")
 fi

@@ -33,13 +33,25 @@ struct LoadedFolder {
 std::mutex foldersLock;
 std::map<std::string, std::weak_ptr<const LoadedFolder>> openFolders;
 
+// Within the second, where the platform records it: a file rewritten twice in one
+// second with the same size is still told apart.
+long modifiedNanoseconds(const struct stat& about) {
+#if defined(__linux__)
+    return about.st_mtim.tv_nsec;
+#else
+    (void)about;
+    return 0;
+#endif
+}
+
 std::string identityOf(const std::string& protocolPath, const std::string& namePath) {
     std::string identity;
     for (const std::string* path : {&protocolPath, &namePath}) {
         struct stat about {};
         if (::stat(path->c_str(), &about) != 0) return {};
         identity += *path + '\n' + std::to_string(about.st_dev) + ':' + std::to_string(about.st_ino) + ':' +
-                    std::to_string(about.st_size) + ':' + std::to_string(about.st_mtime) + '\n';
+                    std::to_string(about.st_size) + ':' + std::to_string(about.st_mtime) + ':' +
+                    std::to_string(modifiedNanoseconds(about)) + '\n';
     }
     return identity;
 }

@@ -16,6 +16,7 @@ struct StoredLine {
     int16_t frameOffset;
     uint8_t byteLength;
     uint8_t valueMask;
+    bool operator==(const StoredLine&) const = default;
 };
 
 // Bytes the layout rule asks for: L records and L texts of W characters plus NUL.
