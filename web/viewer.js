@@ -114,8 +114,10 @@
   }
 
   function currentSwitches() {
+    // The width field holds what is decoded: out-of-range values are brought into 1 to 255.
     let width = parseInt(ui.width.value, 10);
-    if (!(width >= 1 && width <= 255)) width = 55;
+    width = Number.isNaN(width) ? 55 : Math.max(1, Math.min(255, width));
+    if (ui.width.value !== String(width)) ui.width.value = String(width);
     return {
       mode: parseInt(ui.mode.value, 10),
       detail: parseInt(ui.detail.value, 10),
@@ -428,7 +430,6 @@
     for (let rowStart = 0; rowStart < shown; rowStart += 16) {
       const row = document.createElement("div");
       row.className = "hex-row";
-      row.setAttribute("role", "row");
       const label = document.createElement("span");
       label.className = "hex-offset";
       label.textContent = String(rowStart).padStart(4, "0");
@@ -441,7 +442,6 @@
         const b = document.createElement("span");
         b.className = "b";
         b.dataset.index = String(i);
-        b.setAttribute("role", "gridcell");
         b.textContent = hex2(bytes[i]);
         const c = document.createElement("span");
         c.className = "c";

@@ -14,6 +14,7 @@ golden test's table under tests/golden/), so the captures follow any change ther
   links.pcapng     one IPv4 packet behind each link type of pcap's numbering the library
                    names, and behind one it does not know (147), one interface each
   empty.pcap       a file header and no frames
+  jumbo.pcap       one frame of 70000 bytes, more than one request carries
   notes.txt        a file that is no capture
 """
 import calendar
@@ -81,6 +82,15 @@ def pcapng(frames, order=">"):
     return out
 
 
+def jumbo_frame():
+    """70000 bytes: the largest IPv4 datagram (UDP, 65507 bytes of text) and padding."""
+    payload = bytes(0x41 + i % 26 for i in range(65535 - 28))
+    udp = struct.pack("!HHHH", 4000, 4001, 8 + len(payload), 0) + payload
+    header = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(udp), 1, 0, 64, 17, 0, bytes([10, 0, 0, 1]), bytes([10, 0, 0, 2]))
+    frame = bytes.fromhex("0800200907630800200907640800") + header + udp
+    return frame + bytes(70000 - len(frame))
+
+
 def links_pcapng(ipv4, order="<"):
     """One interface per link type, the same IPv4 packet behind each link header."""
     packet = ipv4[0]
@@ -123,6 +133,7 @@ def main():
     (folder / "raw.pcap").write_bytes(pcap(ipv4, link_type=101))
     (folder / "links.pcapng").write_bytes(links_pcapng(ipv4))
     (folder / "empty.pcap").write_bytes(pcap([]))
+    (folder / "jumbo.pcap").write_bytes(pcap([jumbo_frame()], snap=262144))
     (folder / "notes.txt").write_text("These are notes, not a capture.\n")
     (folder / "frames.txt").write_text("".join(name + "\n" for name, _ in named))
 

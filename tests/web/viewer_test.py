@@ -134,6 +134,7 @@ class GoldenCaptures(ViewerTest):
             ({"detail": "4"}, ["--detail", "4"]),
             ({"payload": False, "width": "30"}, ["--payload", "off", "--width", "30"]),
             ({"separators": False, "width": "255"}, ["--separators", "off", "--width", "255"]),
+            ({"width": "300"}, ["--width", "255"]),  # the field keeps to what a request can ask
             ({"mode": "1"}, ["--mode", "hex"]),
             ({"mode": "2"}, ["--mode", "chars"]),
         ]
@@ -268,7 +269,10 @@ class LinkTypes(ViewerTest):
         wait_for(driver, lambda d: [line["text"] for line in shown_lines()] == dump, "the hex dump of a USER0 frame")
 
 
-class BadInput(ViewerTest):
+class Files(ViewerTest):
+    """Opening by picker, drop and address; files that are no capture, broken, empty or
+    hold a frame longer than one request."""
+
     def test_a_file_that_is_not_a_capture_gets_a_readable_message(self):
         self.assertEqual(open_viewer(driver, server, "capture=../captures/notes.txt"), "error")
         self.assertEqual(message(), "notes.txt: not a pcap or pcapng capture: unknown file format")
@@ -314,6 +318,15 @@ class BadInput(ViewerTest):
         self.assertEqual(message(), "broken.pcap: frame 2: cut or corrupt: "
                                     "truncated dump file; tried to read 106 captured bytes, only got 59")
 
+    def test_a_frame_longer_than_one_request_is_decoded_over_its_first_bytes(self):
+        expected = siftcap_frames(CAPTURES / "jumbo.pcap")[0]
+        self.assertEqual(expected["decoded_length"], 65535)
+        open_viewer(driver, server, "capture=../captures/jumbo.pcap")
+        wait_for_frame(1)
+        self.assertEqual(shown_lines(), expected["lines"])
+        self.assertIn("decoded over the first 65535 bytes", driver.find_element(By.ID, "detail-note").text)
+        self.assertEqual(driver.find_element(By.ID, "hex").get_attribute("data-bytes"), "65535")
+
     def test_a_capture_without_frames(self):
         self.assertEqual(open_viewer(driver, server, "capture=../captures/empty.pcap"), "ready")
         self.assertEqual(status_frames(), 0)
@@ -355,7 +368,7 @@ class Layout(ViewerTest):
 
     def test_controls_have_accessible_names(self):
         open_viewer(driver, server)
-        for element in driver.find_elements(By.CSS_SELECTOR, "input, select, button, [role='listbox'], [role='grid']"):
+        for element in driver.find_elements(By.CSS_SELECTOR, "input, select, button, [role='listbox'], [role='group']"):
             with self.subTest(control=element.get_attribute("id")):
                 self.assertTrue(element.accessible_name.strip())
 
