@@ -114,10 +114,15 @@
   }
 
   function currentSwitches() {
-    // The width field holds what is decoded: out-of-range values are brought into 1 to 255.
+    // A number out of 1 to 255 is brought into it, in the field too; an empty field
+    // (while it is being typed in) decodes at the usual 55.
     let width = parseInt(ui.width.value, 10);
-    width = Number.isNaN(width) ? 55 : Math.max(1, Math.min(255, width));
-    if (ui.width.value !== String(width)) ui.width.value = String(width);
+    if (Number.isNaN(width)) {
+      width = 55;
+    } else if (width < 1 || width > 255) {
+      width = Math.max(1, Math.min(255, width));
+      ui.width.value = String(width);
+    }
     return {
       mode: parseInt(ui.mode.value, 10),
       detail: parseInt(ui.detail.value, 10),
