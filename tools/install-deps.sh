@@ -14,7 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   valgrind bc python3
   tcpdump tshark
-  emscripten chromium chromium-driver python3-selenium
+  emscripten chromium chromium-driver python3-selenium fonts-dejavu-core
 )
 
 missing=()
