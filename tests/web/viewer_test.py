@@ -85,12 +85,8 @@ class GoldenCaptures(ViewerTest):
                 expected = siftcap_frames(CAPTURES / name)
                 self.assertEqual(open_viewer(driver, server, "capture=../captures/" + name), "ready")
                 self.assertEqual(status_frames(), len(expected))
-                rows = driver.execute_script("""
-                    return Array.from(document.querySelectorAll('.frame-row')).map((r) => ({
-                        frame: Number(r.dataset.frame), time: r.dataset.time,
-                        length: r.querySelector('.col-len').textContent,
-                        summary: r.querySelector('.col-sum').textContent}));""")
-                self.assertEqual(len(rows), len(expected))  # few enough frames to all be in view
+                rows = all_rows()
+                self.assertEqual(len(rows), len(expected))
                 for row, frame in zip(rows, expected):
                     self.assertEqual(row["frame"], frame["frame"])
                     self.assertEqual(row["time"], frame["time"])
@@ -147,6 +143,25 @@ class GoldenCaptures(ViewerTest):
                     for name, value in controls.items():
                         set_control(name, value)
                     wait_for(driver, lambda d: shown_lines() == expected, "the lines of siftcap %s" % " ".join(options))
+
+
+def all_rows():
+    """Every row of the frame list, scrolling it a page at a time (only rows in view exist)."""
+    rows = {}
+    height = driver.execute_script("return document.getElementById('frame-list').scrollHeight;")
+    page = driver.execute_script("return document.getElementById('frame-list').clientHeight;")
+    for top in range(0, max(height, 1), max(page, 22)):
+        driver.execute_script("document.getElementById('frame-list').scrollTop = arguments[0];", top)
+        first = top // 22 + 1
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".frame-row[data-frame='%d']" % first),
+                 "row %d in view" % first)
+        for row in driver.execute_script("""
+                return Array.from(document.querySelectorAll('.frame-row')).map((r) => ({
+                    frame: Number(r.dataset.frame), time: r.dataset.time,
+                    length: r.querySelector('.col-len').textContent,
+                    summary: r.querySelector('.col-sum').textContent}));"""):
+            rows[row["frame"]] = row
+    return [rows[number] for number in sorted(rows)]
 
 
 def set_control(name, value):
