@@ -22,6 +22,7 @@ def main():
         wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#lines .line"), "the lines of frame 1")
         for line in driver.find_elements(By.CSS_SELECTOR, "#lines .line"):
             if line.get_attribute("textContent").startswith(prefix):
+                driver.execute_script("arguments[0].scrollIntoView({block: 'center'});", line)
                 line.click()
                 break
         else:
