@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Decodes one deterministic mixed capture with siftcap, tcpdump and tshark, several runs
 # each, and prints the median frames per second and the ratios, all from this one run.
-# Usage: bench/compare.sh [FRAMES] [RUNS]   (after tools/run-sample.sh has built siftcap)
+# Usage: bench/compare.sh [FRAMES] [RUNS]   (after cmake --build --preset native --target siftcap)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 frames=${1:-100000}

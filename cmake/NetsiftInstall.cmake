@@ -15,5 +15,22 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/netsiftConfigVersion.cmake 
 install(FILES ${CMAKE_BINARY_DIR}/netsiftConfig.cmake ${CMAKE_BINARY_DIR}/netsiftConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/netsift)
 
+# netsift.pc finds its prefix from its own folder, so a tree installed with
+# cmake --install --prefix elsewhere, or moved, still names the right folders. Folders
+# given as absolute paths stay as they are.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(NETSIFT_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  set(NETSIFT_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
+else()
+  file(RELATIVE_PATH netsift_pc_to_prefix "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+  string(REGEX REPLACE "/$" "" netsift_pc_to_prefix "${netsift_pc_to_prefix}")
+  set(NETSIFT_PC_PREFIX "\${pcfiledir}/${netsift_pc_to_prefix}")
+  set(NETSIFT_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+endif()
+if(IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  set(NETSIFT_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
+else()
+  set(NETSIFT_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/netsift.pc.in ${CMAKE_BINARY_DIR}/netsift.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/netsift.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

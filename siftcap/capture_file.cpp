@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "siftcap/exit_codes.h"
+#include "siftcap/link_types.h"
 
 namespace siftcap {
 
@@ -44,13 +45,14 @@ void readCaptureFile(RunState& state, const std::string& name) {
     }
 
     const int linkType = pcap_datalink(capture);
-    const bool ethernet = linkType == DLT_EN10MB;
-    if (!ethernet) reportLinkType(state, shownName, linkType);
+    const bool decodable = canDecodeLinkType(linkType);
+    if (!decodable) reportLinkType(state, shownName, linkType);
+    state.linkType = captureLinkType(linkType);
 
     // Filtering here rather than in libpcap keeps every frame's number its place in the file.
     bpf_program program{};
     bool filtering = false;
-    if (ethernet && state.options->filter) {
+    if (decodable && state.options->filter) {
         if (pcap_compile(capture, &program, state.options->filter->c_str(), 1, PCAP_NETMASK_UNKNOWN) != 0) {
             reportFault(state, kExitUsage, "%s: bad filter \"%s\": %s", label, state.options->filter->c_str(),
                         pcap_geterr(capture));
@@ -70,6 +72,7 @@ void readCaptureFile(RunState& state, const std::string& name) {
         const int result = pcap_next_ex(capture, &header, &data);
         if (result == PCAP_ERROR_BREAK) break;  // the end of the file
         if (result != 1) {
+            finishInput(state);  // the frames before the fault come out before its report
             reportFault(state, kExitBrokenCapture, "%s: frame %" PRIu64 ": cut or corrupt: %s", label, number + 1,
                         pcap_geterr(capture));
             break;
@@ -81,7 +84,7 @@ void readCaptureFile(RunState& state, const std::string& name) {
             showProgress(state.progress, shownName, number, bytes, position < 0 ? 0 : static_cast<uint64_t>(position),
                          fileSize);
         }
-        if (!ethernet) {
+        if (!decodable) {
             ++state.skippedLinkType;
             continue;
         }
@@ -95,6 +98,7 @@ void readCaptureFile(RunState& state, const std::string& name) {
         frame.originalLength = header->len;
         if (handleFrame(state, frame, data, shownName) == FrameVerdict::kStop) break;
     }
+    finishInput(state);
     if (filtering) pcap_freecode(&program);
     pcap_close(capture);
 }

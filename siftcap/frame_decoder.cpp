@@ -2,12 +2,67 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace siftcap {
 
-FrameDecoder makeFrameDecoder(DecodePacketFn decodePacket, const RequestSettings& settings) {
+namespace {
+// A field's line is composed in fixed columns: the layer's short name in 5, a blank, the
+// field's name in 14, a blank, then the value. Nothing else fills both blanks and starts
+// the name column with a character: a banner has asterisks (or, around a title too long
+// for them, blanks) where the name would be, a layer's separator line holds only the
+// layer column, a blank line nothing, and a line of a field kind without a rendering of
+// its own starts with a blank.
+constexpr size_t kLayerWidth = 5;
+constexpr size_t kNameColumn = kLayerWidth + 1;
+constexpr size_t kNameWidth = 14;
+constexpr size_t kValueColumn = kNameColumn + kNameWidth + 1;
+// The library marks the last line of a decode that lost lines: its first 35 characters,
+// blank-filled, then the marker.
+constexpr std::string_view kMoreMarker = " <*there is more*>";
+constexpr size_t kMarkerColumn = 35;
+
+void splitFieldLine(DecodedLine& line, bool lastLine) {
+    const std::string_view text = line.text;
+    if (text.size() < kValueColumn || text[0] == ' ' || text[kLayerWidth] != ' ' || text[kNameColumn] == ' ' ||
+        text[kNameColumn] == '*' || text[kValueColumn - 1] != ' ')
+        return;
+    line.isField = true;
+    line.field = text.substr(kNameColumn, kNameWidth);
+    while (!line.field.empty() && line.field.back() == ' ') line.field.remove_suffix(1);
+    line.value = text.substr(kValueColumn);
+    if (lastLine && text.size() == kMarkerColumn + kMoreMarker.size() && text.substr(kMarkerColumn) == kMoreMarker) {
+        // What the marker left of the value, without the blanks that filled it out.
+        line.value = text.substr(kValueColumn, kMarkerColumn - kValueColumn);
+        while (!line.value.empty() && line.value.back() == ' ') line.value.remove_suffix(1);
+    }
+}
+}  // namespace
+
+FrameDecoder::FrameDecoder(FrameDecoder&& other) noexcept { *this = std::move(other); }
+
+FrameDecoder& FrameDecoder::operator=(FrameDecoder&& other) noexcept {
+    if (this != &other) {
+        netsift_close(session);
+        session = std::exchange(other.session, nullptr);
+        request = other.request;
+        buffer = std::move(other.buffer);
+        lines = std::move(other.lines);
+        request.lines = buffer.data();  // a moved vector keeps its storage
+    }
+    return *this;
+}
+
+FrameDecoder::~FrameDecoder() { netsift_close(session); }
+
+FrameDecoder makeFrameDecoder(const std::string& dataDir, const RequestSettings& settings, std::string& error) {
     FrameDecoder decoder;
-    decoder.decodePacket = decodePacket;
+    char errbuf[NETSIFT_ERRBUF_SIZE] = "";
+    decoder.session = netsift_open(dataDir.c_str(), errbuf);
+    if (!decoder.session) {
+        error = errbuf;
+        return decoder;
+    }
     // The layout rule for the largest line limit, so --max-lines never needs a new buffer.
     decoder.buffer.resize(size_t{kMaxLineLimit} * (sizeof(OutputLine) + settings.lineWidth + 1));
     decoder.lines.reserve(kMaxLineLimit);
@@ -25,12 +80,12 @@ FrameDecoder makeFrameDecoder(DecodePacketFn decodePacket, const RequestSettings
     return decoder;
 }
 
-bool decodeFrame(FrameDecoder& decoder, std::span<const uint8_t> frame) {
+bool decodeFrame(FrameDecoder& decoder, std::span<const uint8_t> frame, int linkType) {
     DecodeRequest& request = decoder.request;
     request.frame = frame.data();
     request.frameLength = static_cast<uint16_t>(std::min(frame.size(), kMaxRequestFrame));
     decoder.lines.clear();
-    if (decoder.decodePacket(&request) == NETSIFT_REFUSED) return false;
+    if (netsift_decode_link(decoder.session, &request, linkType) == NETSIFT_REFUSED) return false;
 
     const uint8_t* base = decoder.buffer.data();
     const size_t lineLimit = request.lineLimit & 0xFF;
@@ -63,6 +118,8 @@ bool decodeFrame(FrameDecoder& decoder, std::span<const uint8_t> frame) {
     const bool isDecode = request.mode == NETSIFT_MODE_DECODE;
     const bool onlyEmptyLine = decoder.lines.size() == 1 && decoder.lines.front().text.empty();
     for (auto& line : decoder.lines) line.hasPosition = isDecode && !onlyEmptyLine;
+    if (isDecode)
+        for (size_t i = 0; i < decoder.lines.size(); ++i) splitFieldLine(decoder.lines[i], i + 1 == decoder.lines.size());
     return true;
 }
 

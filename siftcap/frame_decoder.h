@@ -1,4 +1,4 @@
-// One request and one output buffer, reused for every frame of the run.
+// One session, one request and one output buffer, reused for every frame a thread decodes.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "netsift/netsift.h"
-#include "siftcap/library_loader.h"
 #include "siftcap/options.h"
 
 namespace siftcap {
@@ -18,6 +17,9 @@ inline constexpr size_t kMaxRequestFrame = 0xFFFF;
 struct DecodedLine {
     std::string_view text;
     bool hasPosition = false;  // the library wrote layer to mask for this line
+    bool isField = false;      // a field's line: name and value below are set
+    std::string_view field;    // the field's name, as shown, without trailing blanks
+    std::string_view value;    // everything right of the name column
     uint8_t layerIndex = 0;
     int16_t frameOffset = 0;
     uint8_t byteLength = 0;
@@ -25,16 +27,25 @@ struct DecodedLine {
 };
 
 struct FrameDecoder {
-    DecodePacketFn decodePacket = nullptr;
+    FrameDecoder() = default;
+    FrameDecoder(FrameDecoder&& other) noexcept;
+    FrameDecoder& operator=(FrameDecoder&& other) noexcept;
+    FrameDecoder(const FrameDecoder&) = delete;
+    FrameDecoder& operator=(const FrameDecoder&) = delete;
+    ~FrameDecoder();
+
+    netsift_session* session = nullptr;  // owned
     DecodeRequest request{};
-    std::vector<uint8_t> buffer;       // OutputLine records, then the text pool
-    std::vector<DecodedLine> lines;    // the lines of the last frame, pointing into buffer
+    std::vector<uint8_t> buffer;         // OutputLine records, then the text pool
+    std::vector<DecodedLine> lines;      // the lines of the last frame, pointing into buffer
 };
 
-FrameDecoder makeFrameDecoder(DecodePacketFn decodePacket, const RequestSettings& settings);
+// Opens a session over dataDir. On failure the decoder has no session and error holds
+// the library's line naming the file and what is wrong with it.
+FrameDecoder makeFrameDecoder(const std::string& dataDir, const RequestSettings& settings, std::string& error);
 
-// Decodes the first kMaxRequestFrame bytes of a non-empty frame into decoder.lines.
-// False when the library refused the request.
-bool decodeFrame(FrameDecoder& decoder, std::span<const uint8_t> frame);
+// Decodes the first kMaxRequestFrame bytes of a non-empty frame of the given capture link
+// type (LINKTYPE_* numbering) into decoder.lines. False when the library refused it.
+bool decodeFrame(FrameDecoder& decoder, std::span<const uint8_t> frame, int linkType);
 
 }  // namespace siftcap

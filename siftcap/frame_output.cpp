@@ -60,7 +60,7 @@ void writeTextFrame(std::FILE* out, const FrameInfo& frame, std::span<const Deco
     // The lines go out in one write: a stream call per line, each taking the stream's
     // lock, cost more than the decode of a short line. The block keeps its capacity, so
     // after the first frames nothing is allocated.
-    static std::string block;
+    thread_local std::string block;  // one per decoding thread
     block.clear();
     for (const auto& line : lines) {
         block.append(line.text);
@@ -88,6 +88,12 @@ void writeJsonFrame(std::FILE* out, const FrameInfo& frame, std::span<const Deco
         std::fputs(firstLine ? "{\"text\": " : ", {\"text\": ", out);
         firstLine = false;
         writeJsonString(out, line.text);
+        if (line.isField) {
+            std::fputs(", \"field\": ", out);
+            writeJsonString(out, line.field);
+            std::fputs(", \"value\": ", out);
+            writeJsonString(out, line.value);
+        }
         if (line.hasPosition)
             std::fprintf(out, ", \"layer\": %u, \"offset\": %d, \"length\": %u, \"mask\": %u", line.layerIndex,
                          line.frameOffset, line.byteLength, line.valueMask);

@@ -1,10 +1,14 @@
 // siftcap: decodes the frames of capture files and live interfaces with the NetSift library.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "siftcap/capture_file.h"
 #include "siftcap/exit_codes.h"
-#include "siftcap/library_loader.h"
+#include "siftcap/data_folder.h"
+#include "siftcap/decode_pool.h"
 #include "siftcap/live_capture.h"
 #include "siftcap/options.h"
 #include "siftcap/run_state.h"
@@ -28,8 +32,10 @@ int main(int argc, char** argv) {
     if (options.listInterfaces) return listInterfaces();
 
     std::string error;
-    const LoadedLibrary library = loadLibrary(options.dataDir, error);
-    if (!library.decodePacket) {
+    const std::string dataDir = findDataFolder(options.dataDir, error);
+    FrameDecoder decoder;
+    if (!dataDir.empty()) decoder = makeFrameDecoder(dataDir, options.request, error);
+    if (!decoder.session) {
         std::fprintf(stderr, "siftcap: %s\n", error.c_str());
         return kExitNoLibrary;
     }
@@ -39,7 +45,23 @@ int main(int argc, char** argv) {
 
     RunState state;
     state.options = &options;
-    state.decoder = makeFrameDecoder(library.decodePacket, options.request);
+    state.decoder = std::move(decoder);
+    // Capture files decode on several threads, one session each; a live capture keeps
+    // one, where each frame is written as soon as it is decoded.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned jobs = options.jobs ? options.jobs : cores;
+    if (options.interface.empty() && jobs > 1) {
+        std::vector<FrameDecoder> decoders;
+        decoders.push_back(std::move(state.decoder));
+        while (decoders.size() < jobs) {
+            decoders.push_back(makeFrameDecoder(dataDir, options.request, error));
+            if (!decoders.back().session) {
+                std::fprintf(stderr, "siftcap: %s\n", error.c_str());
+                return kExitNoLibrary;
+            }
+        }
+        state.pool = std::make_unique<DecodePool>(std::move(decoders));
+    }
     state.progress = makeProgress();
     state.severalInputs = options.inputs.size() > 1;
 

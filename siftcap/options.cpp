@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <string_view>
 
@@ -25,13 +26,17 @@ enum LongOnly : int {
     kOptVersion,
 };
 
+constexpr uint64_t kMaxJobs = 256;
+
 constexpr option kLongOptions[] = {
     {"read", required_argument, nullptr, 'r'},
     {"interface", required_argument, nullptr, 'i'},
     {"no-promiscuous", no_argument, nullptr, 'p'},
+    {"buffer-size", required_argument, nullptr, 'B'},
     {"list-interfaces", no_argument, nullptr, 'D'},
     {"filter", required_argument, nullptr, 'f'},
     {"count", required_argument, nullptr, 'c'},
+    {"jobs", required_argument, nullptr, 'j'},
     {"skip", required_argument, nullptr, kOptSkip},
     {"mode", required_argument, nullptr, 'm'},
     {"detail", required_argument, nullptr, kOptDetail},
@@ -87,17 +92,26 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
     opterr = 0;  // messages are ours
     optind = 1;
     int code;
-    while ((code = getopt_long(argc, argv, ":r:i:pDf:c:m:xAVh", kLongOptions, nullptr)) != -1) {
+    while ((code = getopt_long(argc, argv, ":r:i:pB:Df:c:j:m:xAVh", kLongOptions, nullptr)) != -1) {
         const std::string_view value = optarg ? optarg : "";
         switch (code) {
             case 'r': options.inputs.emplace_back(value); break;
             case 'i': options.interface = value; break;
             case 'p': options.promiscuous = false; break;
+            case 'B':
+                // libpcap takes the size in bytes as an int.
+                if (auto n = parseCount(value, 1, INT_MAX / 1024)) options.bufferSizeKiB = static_cast<uint32_t>(*n);
+                else return badValue("--buffer-size", value, "a number of KiB from 1 to 2097151");
+                break;
             case 'D': options.listInterfaces = true; break;
             case 'f': options.filter = std::string(value); break;
             case 'c':
                 if (auto n = parseCount(value, 1, UINT64_MAX)) options.count = *n;
                 else return badValue("--count", value, "a number of 1 or more");
+                break;
+            case 'j':
+                if (auto n = parseCount(value, 1, kMaxJobs)) options.jobs = static_cast<unsigned>(*n);
+                else return badValue("--jobs", value, "a number of threads from 1 to 256");
                 break;
             case kOptSkip:
                 if (auto n = parseCount(value, 0, UINT64_MAX)) options.skip = *n;
@@ -171,6 +185,10 @@ void printUsage(std::FILE* out) {
         "  -i, --interface IFACE    capture live on IFACE until --count frames are shown or\n"
         "                           until interrupted (needs capture rights, usually root)\n"
         "  -p, --no-promiscuous     do not put the interface into promiscuous mode\n"
+        "  -B, --buffer-size N      live capture: the kernel's capture buffer in KiB (default:\n"
+        "                           16384 when standard output is not a terminal, else\n"
+        "                           libpcap's own); on exit siftcap tells how many frames\n"
+        "                           were captured and how many the kernel dropped\n"
         "  -D, --list-interfaces    list the interfaces siftcap can capture on, then stop\n"
         "  -f, --filter EXPR        BPF filter expression, as tcpdump takes it (for example\n"
         "                           \"tcp port 25\"); it applies to files and live capture\n"
@@ -194,7 +212,8 @@ void printUsage(std::FILE* out) {
         "      --separators on|off  a blank line before each layer, and the separator fields\n"
         "                           (default on)\n"
         "      --payload on|off     the data behind the headers (default on)\n"
-        "      --width N            most characters in one line, 1 to 255 (default 55; the\n"
+        "      --width N            most characters in one line, 1 to 255 (default 59, the\n"
+        "                           longest line of the shipped data files; the\n"
         "                           \" <*there is more*>\" marker needs 53)\n"
         "      --max-lines N        most lines for one frame, 1 to 255 (default 255)\n"
         "\n"
@@ -203,7 +222,12 @@ void printUsage(std::FILE* out) {
         "                           capture time in UTC, captured length, original length\n"
         "                           when cut), then the library's lines\n"
         "      --json               JSON Lines: one object per frame, nothing else on\n"
-        "                           standard output (see docs/siftcap.md)\n"
+        "                           standard output; field lines also carry the field's\n"
+        "                           name and value apart (see docs/siftcap.md)\n"
+        "\n"
+        "Threads:\n"
+        "  -j, --jobs N             decode capture files on N threads (default: one per\n"
+        "                           core); the output is the same, in capture order\n"
         "\n"
         "Data files:\n"
         "      --data-dir DIR       read PROTOCOL.PTC and SYSTEM.BIN from DIR only; without\n"

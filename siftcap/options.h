@@ -9,7 +9,10 @@
 
 namespace siftcap {
 
-inline constexpr uint8_t kDefaultLineWidth = 55;  // the width the library's layouts are made for
+// The longest line the shipped data files can give: a field name column of 21, then
+// "1.1.0._._._._._ (Internetwork Control)" for the IP precedence. Nothing is cut at this
+// width, and the banners, which fill the width, stay short enough for a terminal.
+inline constexpr uint8_t kDefaultLineWidth = 59;
 inline constexpr uint8_t kMaxLineLimit = 255;
 
 // Everything a decode request holds that the user may choose.
@@ -27,6 +30,7 @@ struct Options {
     std::vector<std::string> inputs;  // capture files; "-" is standard input
     std::string interface;            // live capture when not empty
     bool promiscuous = true;
+    std::optional<uint32_t> bufferSizeKiB;  // live capture: the kernel buffer, as -B gives it
     bool listInterfaces = false;
     std::optional<std::string> filter;
     uint64_t skip = 0;
@@ -34,6 +38,7 @@ struct Options {
     RequestSettings request;
     bool json = false;
     std::string dataDir;
+    unsigned jobs = 0;  // decoding threads for capture files; 0: one per core
     bool help = false;
     bool version = false;
 };

@@ -1,14 +1,14 @@
 #include "siftcap/run_state.h"
 
-#include <pcap/pcap.h>
-
 #include <cerrno>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 
 #include "siftcap/exit_codes.h"
+#include "siftcap/link_types.h"
 
 namespace siftcap {
 
@@ -24,6 +24,7 @@ bool outputFailed(RunState& state) {
     std::fprintf(stderr, "siftcap: cannot write standard output: %s\n", std::strerror(errno));
     keepFirstFault(state, kExitOutputFailed);
     state.stop = true;
+    state.outputEnded = true;
     return true;
 }
 }  // namespace
@@ -42,50 +43,99 @@ void reportFault(RunState& state, int exitCode, const char* format, ...) {
 }
 
 void reportLinkType(RunState& state, std::string_view input, int linkType) {
-    const char* name = pcap_datalink_val_to_name(linkType);
-    const char* description = pcap_datalink_val_to_description(linkType);
     std::fflush(stdout);
     clearProgress(state.progress);
-    std::fprintf(stderr, "siftcap: %.*s: link type %d", static_cast<int>(input.size()), input.data(), linkType);
-    if (name) std::fprintf(stderr, " (%s%s%s)", name, description ? ", " : "", description ? description : "");
-    std::fputs(" is not Ethernet; its frames are skipped\n", stderr);
+    std::fprintf(stderr, "siftcap: %.*s: %s is not Ethernet; its frames are skipped\n", static_cast<int>(input.size()),
+                 input.data(), describeLinkType(linkType).c_str());
     std::fflush(stderr);
 }
+
+namespace {
+// Decides where the frame's text goes from the frames before it, and counts it shown.
+FramePlacement placeFrame(RunState& state) {
+    FramePlacement placement;
+    placement.json = state.options->json;
+    placement.firstOutput = state.firstOutput;
+    placement.startsBlock = state.firstOutput;  // no blank line above
+    if (!placement.json && state.severalInputs && !state.inputNamed) {
+        placement.nameInput = true;
+        placement.startsBlock = true;
+        state.inputNamed = true;
+    }
+    state.firstOutput = false;
+    ++state.shown;
+    return placement;
+}
+
+void reportRefused(RunState& state, std::string_view input, uint64_t frameNumber) {
+    reportFault(state, kExitNoLibrary, "%.*s: frame %" PRIu64 ": the library refused the request",
+                static_cast<int>(input.size()), input.data(), frameNumber);
+    state.stop = true;
+    state.outputEnded = true;
+}
+
+// Writes a finished batch: every frame up to the first one the library refused.
+void writeBatch(RunState& state, const Batch& batch) {
+    const std::size_t kept = batch.refused == SIZE_MAX ? batch.output.size()
+                             : batch.refused == 0     ? 0
+                                                      : batch.ends[batch.refused - 1];
+    if (kept > 0) std::fwrite(batch.output.data(), 1, kept, stdout);
+    if (outputFailed(state)) return;
+    if (batch.refused != SIZE_MAX)
+        reportRefused(state, batch.input, batch.refused < batch.numbers.size() ? batch.numbers[batch.refused] : 0);
+}
+
+// Writes the oldest batch, waiting for it when asked, then every later one that is done.
+void writeOldest(RunState& state, bool wait) {
+    while (auto batch = state.pool->takeOldest(wait)) {
+        if (!state.outputEnded) writeBatch(state, *batch);
+        wait = false;
+    }
+}
+
+void sendFilling(RunState& state) {
+    if (!state.filling || state.filling->jobs.empty()) return;
+    Batch& batch = *state.filling;
+    batch.input = batch.jobs.front().input;
+    for (const FrameJob& job : batch.jobs) batch.numbers.push_back(job.frame.number);
+    state.pool->submit(std::move(state.filling));
+    // Bounded memory: once enough batches are out, wait for the oldest and write it.
+    while (state.pool->out() >= state.pool->maxOut()) writeOldest(state, true);
+    writeOldest(state, false);
+}
+}  // namespace
 
 FrameVerdict handleFrame(RunState& state, const FrameInfo& frame, const uint8_t* data, std::string_view input) {
     ++state.passed;
     if (state.passed <= state.options->skip) return FrameVerdict::kGoOn;
+    const FramePlacement placement = placeFrame(state);
+    if (state.options->count && state.shown >= *state.options->count) state.stop = true;
 
-    std::span<const DecodedLine> lines;
-    if (frame.capturedLength > 0) {
-        if (!decodeFrame(state.decoder, std::span<const uint8_t>(data, frame.capturedLength))) {
-            reportFault(state, kExitNoLibrary, "%.*s: frame %" PRIu64 ": the library refused the request",
-                        static_cast<int>(input.size()), input.data(), frame.number);
-            state.stop = true;
-            return FrameVerdict::kStop;
-        }
-        lines = state.decoder.lines;
+    const std::size_t kept = std::min<std::size_t>(frame.capturedLength, kMaxRequestFrame);
+    if (state.pool) {
+        if (!state.filling) state.filling = std::make_unique<Batch>();
+        state.filling->jobs.push_back({frame, std::vector<uint8_t>(data, data + kept), input, state.linkType, placement});
+        state.filling->frameBytes += kept;
+        if (state.filling->jobs.size() >= DecodePool::kBatchFrames || state.filling->frameBytes >= DecodePool::kBatchBytes ||
+            state.stop)
+            sendFilling(state);
+        return state.stop ? FrameVerdict::kStop : FrameVerdict::kGoOn;
     }
-    if (state.options->json) {
-        writeJsonFrame(stdout, frame, lines);
-    } else {
-        bool startsBlock = state.firstOutput;  // no blank line above
-        if (state.severalInputs && !state.inputNamed) {
-            writeTextInputName(stdout, input, state.firstOutput);
-            state.inputNamed = true;
-            startsBlock = true;
-        }
-        writeTextFrame(stdout, frame, lines, startsBlock);
-    }
-    state.firstOutput = false;
-    ++state.shown;
-    if (state.flushEveryFrame) std::fflush(stdout);
-    if (outputFailed(state)) return FrameVerdict::kStop;
-    if (state.options->count && state.shown >= *state.options->count) {
-        state.stop = true;
+
+    if (!renderFrame(state.decoder, frame, std::span<const uint8_t>(data, kept), state.linkType, input, placement,
+                     stdout)) {
+        reportRefused(state, input, frame.number);
         return FrameVerdict::kStop;
     }
-    return FrameVerdict::kGoOn;
+    if (outputFailed(state)) return FrameVerdict::kStop;
+    return state.stop ? FrameVerdict::kStop : FrameVerdict::kGoOn;
+}
+
+void finishInput(RunState& state) {
+    if (!state.pool) return;
+    if (!state.outputEnded) sendFilling(state);
+    state.filling.reset();
+    while (state.pool->out() > 0) writeOldest(state, true);
 }
 
 int finishRun(RunState& state) {

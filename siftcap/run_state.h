@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
+#include "siftcap/decode_pool.h"
 #include "siftcap/frame_decoder.h"
 #include "siftcap/frame_output.h"
 #include "siftcap/options.h"
@@ -13,16 +15,19 @@ namespace siftcap {
 
 struct RunState {
     const Options* options = nullptr;
-    FrameDecoder decoder;
+    FrameDecoder decoder;               // decodes on the reading thread when there is no pool
+    std::unique_ptr<DecodePool> pool;  // decodes capture files on several threads
+    std::unique_ptr<Batch> filling;    // the batch the reading thread is filling
+    int linkType = 1;                  // of the current input, as LINKTYPE_* numbers it
     Progress progress;
     bool severalInputs = false;
-    bool flushEveryFrame = false;  // live capture: show each frame as it comes
     uint64_t passed = 0;           // frames that passed the filter, for --skip
     uint64_t shown = 0;
     uint64_t skippedLinkType = 0;
     bool firstOutput = true;
     bool inputNamed = false;       // the "==> NAME <==" line of the current input is out
     bool stop = false;             // --count reached, or a fault that ends the run
+    bool outputEnded = false;      // a refused frame or a failed write: nothing more is written
     int exitCode = 0;
 };
 
@@ -35,8 +40,12 @@ FrameVerdict handleFrame(RunState& state, const FrameInfo& frame, const uint8_t*
 // and keeps the code when it is the run's first fault.
 [[gnu::format(printf, 3, 4)]] void reportFault(RunState& state, int exitCode, const char* format, ...);
 
-// The non-Ethernet link type of an input, told once per input.
+// A link type whose frames cannot be decoded, told once per input file.
 void reportLinkType(RunState& state, std::string_view input, int linkType);
+
+// Writes every frame the pool still holds, in order; the end of each input calls it,
+// since a frame's text refers to its input.
+void finishInput(RunState& state);
 
 // Flushes the output, clears the progress line, prints the summary; returns the exit code.
 int finishRun(RunState& state);

@@ -12,5 +12,6 @@ extern "C" NETSIFT_API int NETSIFT_CALL decodePacket(DecodeRequest* request) {
     }
     ProcessState& state = processState();
     std::lock_guard<std::mutex> hold(state.lock);
+    showPendingBoxes(state);
     return serveRequest(state.decoder, *request);
 }

@@ -14,12 +14,24 @@ namespace netsift {
 
 struct ProcessState {
     std::mutex lock;
+    // Missing files found while the library loaded, reported at the first call of a fixed
+    // export: a host that only opens sessions is never shown a box about the current
+    // directory's files.
+    bool protocolFileMissing = false;
+    bool nameFileMissing = false;
     DataFiles data;                      // inside descriptionBuffer and nameBuffer
     uint8_t* fieldListBuffer = nullptr;  // the decoder's field-list store
     Decoder decoder{&data, nullptr};
 };
 
 ProcessState& processState();
+
+// What loading the library does: globalVarsInit, with the boxes of missing files kept for
+// the first call of a fixed export.
+void attachProcess();
+
+// Shows the boxes kept by attachProcess (the caller holds the lock).
+void showPendingBoxes(ProcessState& state);
 
 // How the stores are obtained; tests swap it to exercise allocation failure.
 using StoreAllocator = void* (*)(std::size_t);

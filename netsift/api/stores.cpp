@@ -37,33 +37,13 @@ void releaseAll(ProcessState& state) {
 // The files of the current directory, the protocol descriptions first. A missing file is
 // reported in a message box; a corrupt PROTOCOL.PTC is left unloaded without a word, and
 // a cut SYSTEM.BIN keeps the tables read before the cut.
-void loadCurrentDirectory(DataFiles& data) {
-    if (loadProtocolFile(data, "PROTOCOL.PTC").status == LoadStatus::missing)
-        MessageBoxA(nullptr,
-                    "Please make shure that the PROTOCOL.PTC file is located on the same directory as the "
-                    "NETSIFT.DLL file. Without properly loaded PROTOCOL.PTC protocol decoder won't be functional.",
-                    "NETSFT.DLL:  error loading file PROTOCOL.PTC", MB_OK | MB_SYSTEMMODAL | MB_ICONERROR);
-    if (loadNameFile(data, "SYSTEM.BIN").status == LoadStatus::missing)
-        MessageBoxA(nullptr,
-                    "Please make shure that the SYSTEM.BIN file is located on the same directory as the "
-                    "NETSIFT.DLL file. Without properly loaded SYSTEM.BIN file protocol decoder abilities are "
-                    "decreased.",
-                    "NETSIFT.DLL:  error loading file SYSTEM.BIN", MB_OK | MB_SYSTEMMODAL | MB_ICONERROR);
-}
-}  // namespace
-
-void setStoreAllocator(StoreAllocator allocate, StoreReleaser release) {
-    allocateStore = allocate ? allocate : std::malloc;
-    releaseStore = release ? release : std::free;
+void loadCurrentDirectory(ProcessState& state) {
+    state.protocolFileMissing = loadProtocolFile(state.data, "PROTOCOL.PTC").status == LoadStatus::missing;
+    state.nameFileMissing = loadNameFile(state.data, "SYSTEM.BIN").status == LoadStatus::missing;
 }
 
-}  // namespace netsift
-
-using namespace netsift;
-
-extern "C" NETSIFT_API int NETSIFT_CALL globalVarsInit(void) {
-    ProcessState& state = processState();
-    std::lock_guard<std::mutex> hold(state.lock);
+int initialise(ProcessState& state) {
+    state.protocolFileMissing = state.nameFileMissing = false;
     state.data.descriptionBuffer = state.data.nameBuffer = state.fieldListBuffer = nullptr;
     struct { uint8_t** store; std::size_t size; } const plan[] = {
         {&state.data.descriptionBuffer, kDescriptionBufferSize},
@@ -78,13 +58,53 @@ extern "C" NETSIFT_API int NETSIFT_CALL globalVarsInit(void) {
         }
     }
     state.decoder.attach(&state.data, state.fieldListBuffer);
-    loadCurrentDirectory(state.data);
+    loadCurrentDirectory(state);
     return NETSIFT_OK;
+}
+}  // namespace
+
+void showPendingBoxes(ProcessState& state) {
+    if (state.protocolFileMissing)
+        MessageBoxA(nullptr,
+                    "Please make shure that the PROTOCOL.PTC file is located on the same directory as the "
+                    "NETSIFT.DLL file. Without properly loaded PROTOCOL.PTC protocol decoder won't be functional.",
+                    "NETSFT.DLL:  error loading file PROTOCOL.PTC", MB_OK | MB_SYSTEMMODAL | MB_ICONERROR);
+    if (state.nameFileMissing)
+        MessageBoxA(nullptr,
+                    "Please make shure that the SYSTEM.BIN file is located on the same directory as the "
+                    "NETSIFT.DLL file. Without properly loaded SYSTEM.BIN file protocol decoder abilities are "
+                    "decreased.",
+                    "NETSIFT.DLL:  error loading file SYSTEM.BIN", MB_OK | MB_SYSTEMMODAL | MB_ICONERROR);
+    state.protocolFileMissing = state.nameFileMissing = false;
+}
+
+void attachProcess() {
+    ProcessState& state = processState();
+    std::lock_guard<std::mutex> hold(state.lock);
+    initialise(state);
+}
+
+void setStoreAllocator(StoreAllocator allocate, StoreReleaser release) {
+    allocateStore = allocate ? allocate : std::malloc;
+    releaseStore = release ? release : std::free;
+}
+
+}  // namespace netsift
+
+using namespace netsift;
+
+extern "C" NETSIFT_API int NETSIFT_CALL globalVarsInit(void) {
+    ProcessState& state = processState();
+    std::lock_guard<std::mutex> hold(state.lock);
+    const int result = initialise(state);
+    showPendingBoxes(state);
+    return result;
 }
 
 extern "C" NETSIFT_API int NETSIFT_CALL globalVarsDestroy(void) {
     ProcessState& state = processState();
     std::lock_guard<std::mutex> hold(state.lock);
     releaseAll(state);
+    state.protocolFileMissing = state.nameFileMissing = false;
     return NETSIFT_OK;
 }

@@ -55,8 +55,10 @@ public:
     void addNonProgram(const std::string& name) const { std::ofstream(root_ / "bin" / name) << "not a program\n"; }
 
     // The words the recording program received, once it has run; nothing if it never did.
+    // The wait is for the file to appear; the limit is only a safety net against a
+    // program that never runs, far beyond any start, even on a loaded machine.
     std::optional<std::vector<std::string>> received() const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
         while (!std::filesystem::exists(recordPath())) {
             if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

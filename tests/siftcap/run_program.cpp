@@ -38,6 +38,8 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
+std::string RunningChild::out() const { return readFile(outPath); }
+
 RunResult runProgram(const ProgramRun& run) {
     char outTemplate[] = "/tmp/siftcap-test-out-XXXXXX";
     char errTemplate[] = "/tmp/siftcap-test-err-XXXXXX";
@@ -52,7 +54,7 @@ RunResult runProgram(const ProgramRun& run) {
                                   : open(run.stdinPath.empty() ? "/dev/null" : run.stdinPath.c_str(), O_RDONLY);
         if (in < 0) _exit(126);
         dup2(in, 0);
-        dup2(outFd, 1);
+        dup2(run.stdoutFd >= 0 ? run.stdoutFd : outFd, 1);
         dup2(run.stderrFd >= 0 ? run.stderrFd : errFd, 2);
         std::vector<char*> argv;
         for (const auto& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -65,6 +67,7 @@ RunResult runProgram(const ProgramRun& run) {
     if (child < 0) throw std::runtime_error("cannot fork");
 
     RunResult result;
+    const RunningChild running{child, outTemplate};
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeoutSeconds);
     for (;;) {
@@ -75,7 +78,7 @@ RunResult runProgram(const ProgramRun& run) {
             waitpid(child, &status, 0);
             break;
         }
-        if (run.whileRunning) run.whileRunning();
+        if (run.whileRunning) run.whileRunning(running);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

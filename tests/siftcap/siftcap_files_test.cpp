@@ -239,6 +239,7 @@ TEST_F(SiftcapTest, BadCommandLinesAreRefusedWithCodeTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--width", "0"}, {"--width", "256"}, {"--mode", "octal"}, {"--detail", "3"}, {"--titles", "maybe"},
         {"-c", "0"},      {"--skip", "-1"},   {"--max-lines", "0"}, {"--frobnicate"}, {"--width"},
+        {"-B", "0"},      {"--buffer-size", "2097152"}, {"-B", "8M"},
     };
     for (auto args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -261,10 +262,53 @@ TEST_F(SiftcapTest, BadCommandLinesAreRefusedWithCodeTwo) {
 TEST_F(SiftcapTest, HelpExplainsEveryOption) {
     auto help = siftcap({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--read", "--interface", "--no-promiscuous", "--list-interfaces", "--filter", "--count",
-                               "--skip", "--mode", "--detail", "--titles", "--separators", "--payload", "--width",
-                               "--max-lines", "--json", "--data-dir", "--version", "Exit codes"}) {
+    for (const char* option :
+         {"--read", "--interface", "--no-promiscuous", "--buffer-size", "--list-interfaces", "--filter", "--count",
+          "--skip", "--mode", "--detail", "--titles", "--separators", "--payload", "--width", "--max-lines", "--json",
+          "--data-dir", "--version", "Exit codes"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+}
+
+// Several threads decode batches of frames; what comes out must be exactly what one
+// thread writes, for every output form, with the selection options, over several inputs,
+// and up to a cut in the second input (whose report follows the frames before it).
+TEST_F(SiftcapTest, EveryThreadCountGivesTheOutputOfOneThread) {
+    std::vector<CapturedFrame> frames;
+    for (int i = 0; i < 1500; ++i) {
+        const uint16_t port = i % 5 == 0 ? 53 : i % 7 == 0 ? 161 : static_cast<uint16_t>(1024 + i);
+        const std::string payload(static_cast<size_t>((i * 37) % (i % 50 == 0 ? 1400 : 90)), static_cast<char>('a' + i % 26));
+        frames.push_back(at(udpFrame(static_cast<uint16_t>(2000 + i % 3), port, payload), i / 100, i * 61 % 1000000));
+    }
+    writePcap(path("many.pcap"), DLT_EN10MB, frames);
+    frames.resize(700);
+    writePcapng(path("second.pcapng"), DLT_EN10MB, frames);
+    const std::string second = readFile(path("second.pcapng"));
+    writeFile(path("cut.pcapng"), second.substr(0, second.size() - 30));
+
+    const std::vector<std::vector<std::string>> variants = {
+        {path("many.pcap")},
+        {"--json", path("many.pcap"), path("cut.pcapng")},
+        {"-x", path("many.pcap"), path("cut.pcapng")},
+        {"-V", "--skip", "7", "-c", "1234", "-f", "udp port 53 or udp port 161", path("many.pcap"), path("second.pcapng")},
+        {"-c", "300", path("many.pcap")},
+    };
+    for (const auto& variant : variants) {
+        auto withJobs = [&](const char* jobs) {
+            std::vector<std::string> args = {"-j", jobs};
+            args.insert(args.end(), variant.begin(), variant.end());
+            return siftcap(args);
+        };
+        const auto one = withJobs("1");
+        ASSERT_FALSE(one.out.empty());
+        for (const char* jobs : {"2", "3", "8"}) {
+            const auto several = withJobs(jobs);
+            SCOPED_TRACE(std::string("-j ") + jobs + " " + variant.front());
+            EXPECT_EQ(several.exitCode, one.exitCode);
+            EXPECT_EQ(several.err, one.err);
+            EXPECT_TRUE(several.out == one.out) << "outputs differ (" << several.out.size() << " and " << one.out.size()
+                                                << " bytes)";
+        }
     }
 }
 

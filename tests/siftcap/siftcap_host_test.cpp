@@ -24,9 +24,10 @@ void writeSampleFrames(const std::string& file) {
 
 std::string binFolder() { return std::filesystem::path(SIFTCAP_PATH).parent_path().string(); }
 
+// At the sample program's width of 55; siftcap's own default is wider.
 TEST_F(SiftcapTest, SampleFramesDecodeExactlyAsTheSampleProgramPrintsThem) {
     writeSampleFrames(path("sample.pcap"));
-    auto json = siftcap({"--json", path("sample.pcap")});
+    auto json = siftcap({"--json", "--width", "55", path("sample.pcap")});
     ASSERT_EQ(json.exitCode, 0);
     EXPECT_EQ(json.err, "");
     const auto objects = jsonLines(json.out);
@@ -53,13 +54,16 @@ TEST_F(SiftcapTest, SampleFramesDecodeExactlyAsTheSampleProgramPrintsThem) {
         }
     }
     EXPECT_EQ(shown.out.substr(banner + 1), expected);
-    EXPECT_EQ(siftcap({path("sample.pcap")}).out, text);
+    EXPECT_EQ(siftcap({"--width", "55", path("sample.pcap")}).out, text);
 }
 
 // Decode-mode lines come from fields and carry their position; dump lines never do.
+// Field lines also carry the field's name and value apart; banners, blank lines and the
+// lines of the layer column alone do not.
 TEST_F(SiftcapTest, JsonLinesCarryPositionsExactlyWhenTheLibraryGivesThem) {
     writeSampleFrames(path("sample.pcap"));
     const std::vector<std::string> positionKeys = {"text", "layer", "offset", "length", "mask"};
+    const std::vector<std::string> fieldKeys = {"text", "field", "value", "layer", "offset", "length", "mask"};
     for (const char* detail : {"1", "2", "4"}) {
         SCOPED_TRACE(detail);
         auto result = siftcap({"--json", "--detail", detail, path("sample.pcap")});
@@ -72,7 +76,16 @@ TEST_F(SiftcapTest, JsonLinesCarryPositionsExactlyWhenTheLibraryGivesThem) {
             bool destination = false;
             bool source = false;
             for (const auto& line : lines) {
-                EXPECT_EQ(line.keys(), positionKeys) << line.at("text").text;
+                const std::string& text = line.at("text").text;
+                const bool banner = text.find("*****") != std::string::npos;
+                EXPECT_EQ(line.keys(), banner || text.size() <= 6 ? positionKeys : fieldKeys) << text;
+                if (line.has("field")) {
+                    // The name column is 14 wide behind the layer's 6, the value after a blank.
+                    std::string name = line.at("field").text;
+                    EXPECT_FALSE(name.empty());
+                    name.resize(15, ' ');
+                    EXPECT_EQ(text, text.substr(0, 6) + name + line.at("value").text);
+                }
                 const double offset = line.at("offset").number;
                 const double length = line.at("length").number;
                 EXPECT_GE(offset, 0);
@@ -88,21 +101,99 @@ TEST_F(SiftcapTest, JsonLinesCarryPositionsExactlyWhenTheLibraryGivesThem) {
     for (const auto& line : dump[0].at("lines").items) EXPECT_EQ(line.keys(), std::vector<std::string>{"text"});
 }
 
-// Without protocol descriptions a decode is one empty line, which has no position.
-TEST_F(SiftcapTest, AnEmptyDecodeIsOneLineWithoutPosition) {
+// What a pipeline selects by: the name and the value as shown, repeated names numbered,
+// and on the last line of a decode that lost lines the value without the marker.
+TEST_F(SiftcapTest, JsonFieldLinesNameTheFieldAndItsValue) {
     writeSampleFrames(path("sample.pcap"));
-    std::filesystem::create_directory(path("blank"));
-    writeFile(path("blank/PROTOCOL.PTC"), "");
-    std::filesystem::copy_file(binFolder() + "/SYSTEM.BIN", path("blank/SYSTEM.BIN"));
-    auto result = siftcap({"--json", "--data-dir", path("blank"), path("sample.pcap")});
-    EXPECT_EQ(result.exitCode, 0);
-    const auto objects = jsonLines(result.out);
+    auto fieldsOf = [](const JsonValue& frame) {
+        std::vector<std::pair<std::string, std::string>> fields;
+        for (const auto& line : frame.at("lines").items)
+            if (line.has("field")) fields.emplace_back(line.at("field").text, line.at("value").text);
+        return fields;
+    };
+    auto has = [](const auto& fields, const std::string& name, const std::string& value) {
+        return std::find(fields.begin(), fields.end(), std::pair(name, value)) != fields.end();
+    };
+    const auto objects = jsonLines(siftcap({"--json", path("sample.pcap")}).out);
     ASSERT_EQ(objects.size(), 2u);
-    for (const auto& object : objects) {
-        const auto& lines = object.at("lines").items;
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].keys(), std::vector<std::string>{"text"});
-        EXPECT_EQ(lines[0].at("text").text, "");
+    const auto smtp = fieldsOf(objects[0]);
+    EXPECT_TRUE(has(smtp, "Destination", "08.00.20.09.4E.D2 (mailhost)"));
+    EXPECT_TRUE(has(smtp, "Don't fragment", "_.0._._._._._._ (no)"));
+    EXPECT_TRUE(has(smtp, "Dest. port", "25 (smtp)"));
+    EXPECT_TRUE(has(smtp, "Flags", "_._.0.ACK.PSH.0.0.0"));
+    EXPECT_TRUE(has(smtp, "Data   0/0054", "MAIL From:<alice@example.org>.."));
+    const auto snmp = fieldsOf(objects[1]);
+    EXPECT_TRUE(has(snmp, "Data   7/0098", "81.40.09.81.48.5B.05.00 .@..H[.."));
+    EXPECT_TRUE(has(snmp, "Source port", "161 (snmp)"));
+
+    const auto cut = jsonLines(siftcap({"--json", "--max-lines", "5", path("sample.pcap")}).out);
+    ASSERT_EQ(cut.size(), 2u);
+    const auto& last = cut[0].at("lines").items.back();
+    EXPECT_EQ(last.at("text").text, "MAC   Type           08.00 (IPv4)   <*there is more*>");
+    EXPECT_EQ(last.at("field").text, "Type");
+    EXPECT_EQ(last.at("value").text, "08.00 (IPv4)");
+
+    // Below the name column nothing can be told apart.
+    const auto narrow = jsonLines(siftcap({"--json", "--width", "20", path("sample.pcap")}).out);
+    ASSERT_EQ(narrow.size(), 2u);
+    for (const auto& line : narrow[0].at("lines").items) EXPECT_FALSE(line.has("field")) << line.at("text").text;
+}
+
+// The longest lines the shipped data files give: the IP precedence by its longest name
+// and the ICMP code with the longest name for its number. The default width shows them
+// whole, and is no wider than the longest of them.
+TEST_F(SiftcapTest, TheDefaultWidthCutsNoLineOfTheShippedData) {
+    std::vector<uint8_t> frame = udpFrame(0x2B04, 0, "12345678");  // ICMP type 43, code 4
+    frame[15] = 0xC0;                                            // precedence: Internetwork Control
+    frame[23] = 1;                                               // ICMP
+    CapturedFrame captured;
+    captured.bytes = frame;
+    writePcap(path("longest.pcap"), DLT_EN10MB, {captured});
+    // Banners grow with the width, so they are left out of the comparison.
+    const auto byDefault = siftcap({"-V", "--titles", "off", path("longest.pcap")});
+    const auto widest = siftcap({"-V", "--titles", "off", "--width", "255", path("longest.pcap")});
+    ASSERT_EQ(byDefault.exitCode, 0) << byDefault.err;
+    EXPECT_EQ(byDefault.out, widest.out);
+    const auto lines = splitLines(byDefault.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "IP    Precedence     1.1.0._._._._._ (Internetwork Control)"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ICMP  Code           4 (multiple interfaces satisfy query)"),
+              lines.end());
+    size_t longest = 0;
+    for (const auto& line : lines) longest = std::max(longest, line.size());
+    EXPECT_EQ(longest, 59u);
+}
+
+// A data folder that cannot serve stops the run before the first frame, with the file and
+// its fault named and the data-files exit code: no empty decodes that look like success.
+TEST_F(SiftcapTest, ADataFolderWithMissingOrCorruptFilesIsNamedAndRefused) {
+    writeSampleFrames(path("sample.pcap"));
+    const std::string shipped = binFolder();
+    struct Case {
+        const char* folder;
+        const char* emptyFile;   // written empty
+        const char* missingFile; // not copied
+        const char* named;
+        const char* fault;
+    } const cases[] = {
+        {"empty-protocol", "PROTOCOL.PTC", nullptr, "PROTOCOL.PTC", "it is cut short in its header"},
+        {"empty-names", "SYSTEM.BIN", nullptr, "SYSTEM.BIN", "it is cut short in its header"},
+        {"no-names", nullptr, "SYSTEM.BIN", "SYSTEM.BIN", "cannot be opened (No such file or directory)"},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = path(c.folder);
+        std::filesystem::create_directory(folder);
+        for (const char* name : {"PROTOCOL.PTC", "SYSTEM.BIN"}) {
+            if (c.missingFile && std::string(name) == c.missingFile) continue;
+            if (c.emptyFile && std::string(name) == c.emptyFile) writeFile(folder + "/" + name, "");
+            else std::filesystem::copy_file(shipped + "/" + name, folder + "/" + name);
+        }
+        for (const char* jobs : {"1", "2"}) {
+            const auto result = siftcap({"--json", "-j", jobs, "--data-dir", folder, path("sample.pcap")});
+            EXPECT_EQ(result.exitCode, 3) << c.folder;
+            EXPECT_EQ(result.out, "") << c.folder;
+            EXPECT_EQ(result.err, "siftcap: " + folder + "/" + c.named + ": " + c.fault + "\n") << c.folder;
+        }
     }
 }
 
@@ -163,26 +254,69 @@ TEST_F(SiftcapTest, DataFilesAreFoundFromAnyFolderOrNamedPlainly) {
     const auto missing = siftcap({"--data-dir", path("elsewhere"), path("sample.pcap")});
     EXPECT_EQ(missing.exitCode, 3);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err, "siftcap: data files PROTOCOL.PTC and SYSTEM.BIN not found in " + path("elsewhere") + "\n");
+    EXPECT_EQ(missing.err, "siftcap: " + path("elsewhere") + "/PROTOCOL.PTC: cannot be opened (No such file or directory)\n");
 }
 
-TEST_F(SiftcapTest, AnInstalledSiftcapFindsItsLibraryAndDataFromAnotherFolder) {
+// An install made with cmake --install --prefix into a folder of its own: its programs
+// find the library from their own folder and its netsift.pc names the tree it lies in,
+// with nothing in the environment pointing there.
+TEST_F(SiftcapTest, AnInstalledTreeWorksFromAnotherFolder) {
     writeSampleFrames(path("sample.pcap"));
+    const std::string prefix = path("prefix");
     ProgramRun install;
-    install.args = {CMAKE_COMMAND_PATH, "--install", NETSIFT_BINARY_DIR, "--prefix", path("prefix")};
-    install.timeoutSeconds = 300;
+    install.args = {CMAKE_COMMAND_PATH, "--install", NETSIFT_BINARY_DIR, "--prefix", prefix};
     const auto installed = runProgram(install);
     ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
-    ASSERT_TRUE(std::filesystem::exists(path("prefix/bin/siftcap")));
-
+    ASSERT_TRUE(std::filesystem::exists(prefix + "/bin/siftcap"));
     std::filesystem::create_directory(path("elsewhere"));
-    ProgramRun run;
-    run.args = {path("prefix/bin/siftcap"), "--json", "../sample.pcap"};
-    run.cwd = path("elsewhere");
-    const auto result = runProgram(run);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, siftcap({"--json", path("sample.pcap")}).out);
+    const std::string dataFolder = prefix + "/" + INSTALL_DATADIR + "/netsift";
+    // Every run here without LD_LIBRARY_PATH, so only what is written in the files counts.
+    auto runClean = [&](std::vector<std::string> args, const std::string& cwd) {
+        args.insert(args.begin(), {"/usr/bin/env", "-u", "LD_LIBRARY_PATH",
+                                   "PKG_CONFIG_PATH=" + prefix + "/" + INSTALL_LIBDIR + "/pkgconfig"});
+        ProgramRun run;
+        run.args = std::move(args);
+        run.cwd = cwd;
+        return runProgram(run);
+    };
+
+    const auto version = runClean({prefix + "/bin/siftcap", "--version"}, path("elsewhere"));
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_EQ(version.out.rfind("siftcap ", 0), 0u) << version.out;
+
+    const auto decoded = runClean({prefix + "/bin/siftcap", "--json", "../sample.pcap"}, path("elsewhere"));
+    EXPECT_EQ(decoded.exitCode, 0);
+    EXPECT_EQ(decoded.err, "");
+    EXPECT_EQ(decoded.out, siftcap({"--json", path("sample.pcap")}).out);
+
+    // The sample program links the library; it reads the data files where it is started.
+    ProgramRun built;
+    built.args = {SIFTSHOW_PATH};
+    built.cwd = binFolder();
+    const auto sample = runClean({prefix + "/bin/siftshow"}, dataFolder);
+    EXPECT_EQ(sample.exitCode, 0) << sample.err;
+    EXPECT_EQ(sample.out, runProgram(built).out);
+
+    const auto pcPrefix = runClean({PKG_CONFIG_PATH_TO_PROGRAM, "--variable=prefix", "netsift"}, path("elsewhere"));
+    ASSERT_EQ(pcPrefix.exitCode, 0) << pcPrefix.err;
+    EXPECT_EQ(std::filesystem::canonical(pcPrefix.out.substr(0, pcPrefix.out.find('\n'))),
+              std::filesystem::canonical(prefix));
+
+    // A C host compiled and linked only through pkg-config (and told where the library
+    // lies by pkg-config too) decodes the sample program's first frame as siftcap does.
+    const auto compiled = runClean(
+        {"/bin/sh", "-c",
+         "\"$1\" $2 -o host \"$4\" $(\"$3\" --cflags --libs netsift) -Wl,-rpath,\"$(\"$3\" --variable=libdir netsift)\"",
+         "sh", C_COMPILER_PATH, C_COMPILER_FLAGS, PKG_CONFIG_PATH_TO_PROGRAM, INSTALLED_HOST_SOURCE},
+        path("elsewhere"));
+    ASSERT_EQ(compiled.exitCode, 0) << compiled.out << compiled.err;
+    const auto host = runClean({path("elsewhere/host")}, dataFolder);
+    EXPECT_EQ(host.exitCode, 0) << host.err;
+    const auto frames = jsonLines(siftcap({"--json", "--width", "55", path("sample.pcap")}).out);
+    ASSERT_EQ(frames.size(), 2u);
+    std::string expected;
+    for (const auto& line : texts(frames[0])) expected += line + "\n";
+    EXPECT_EQ(host.out, expected);
 }
 
 }  // namespace

@@ -24,11 +24,12 @@ page_command() {
   local out
   out=$(cd "${bin}" && run_wine 120 ./set-url-probe.exe "$1" | tr -d '\r') || fail "set-url-probe $1 failed"
   [ "${out}" = $'\nsetURL=1' ] || fail "setURL($1) did not start the program: ${out}"
-  for _ in $(seq 300); do
+  # Waits for the file to appear; the limit only stops a program that never writes it.
+  for _ in $(seq 3000); do
     [ -f "${recorded}" ] && break
     sleep 0.1
   done
-  [ -f "${recorded}" ] || fail "setURL($1): the program started but recorded nothing within 30 s"
+  [ -f "${recorded}" ] || fail "setURL($1): the program started but recorded nothing within 300 s"
   cat "${recorded}"
 }
 

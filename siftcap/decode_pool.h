@@ -1,0 +1,86 @@
+// Decoding on several threads: the frames of a capture go out in batches to threads that
+// each own a session, and come back as formatted text that is written in capture order.
+// At most a fixed number of batches are out at once, so memory stays bounded however long
+// the capture.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "siftcap/frame_decoder.h"
+#include "siftcap/frame_output.h"
+
+namespace siftcap {
+
+// Where a frame's text goes, decided by the frames before it.
+struct FramePlacement {
+    bool json = false;
+    bool nameInput = false;    // "==> NAME <==" first
+    bool firstOutput = false;  // nothing was written before it
+    bool startsBlock = false;  // no blank line above its header
+};
+
+// Decodes one frame and writes it as placed. False when the library refused the request
+// (nothing is written then).
+bool renderFrame(FrameDecoder& decoder, const FrameInfo& frame, std::span<const uint8_t> data, int linkType,
+                 std::string_view input, const FramePlacement& placement, std::FILE* out);
+
+struct FrameJob {
+    FrameInfo frame;             // frame.file stays valid while its input is read
+    std::vector<uint8_t> bytes;  // the captured bytes, at most one request's worth
+    std::string_view input;
+    int linkType = 0;
+    FramePlacement placement;
+};
+
+struct Batch {
+    std::string_view input;           // the input its frames come from
+    std::vector<uint64_t> numbers;    // their frame numbers, kept for reports
+    std::vector<FrameJob> jobs;
+    std::size_t frameBytes = 0;
+    std::string output;                        // the jobs' text, in order
+    std::vector<std::size_t> ends;             // where each job's text ends in output
+    std::size_t refused = SIZE_MAX;            // the first job the library refused
+    bool done = false;
+};
+
+class DecodePool {
+public:
+    // One thread for each decoder.
+    explicit DecodePool(std::vector<FrameDecoder> decoders);
+    ~DecodePool();
+    DecodePool(const DecodePool&) = delete;
+    DecodePool& operator=(const DecodePool&) = delete;
+
+    // Batches to fill before one is sent and how many may be out at once.
+    static constexpr std::size_t kBatchFrames = 256;
+    static constexpr std::size_t kBatchBytes = 1 << 20;
+    std::size_t maxOut() const { return 2 * threads_.size(); }
+
+    void submit(std::unique_ptr<Batch> batch);
+    std::size_t out() const;
+    // The oldest batch once it is done; with wait false, null unless it is done already.
+    std::unique_ptr<Batch> takeOldest(bool wait);
+
+private:
+    void work(FrameDecoder& decoder);
+
+    std::vector<FrameDecoder> decoders_;
+    std::vector<std::thread> threads_;
+    mutable std::mutex lock_;
+    std::condition_variable workReady_;
+    std::condition_variable batchDone_;
+    std::deque<Batch*> waiting_;                   // not yet taken by a thread
+    std::deque<std::unique_ptr<Batch>> inOrder_;   // every batch out, oldest first
+    bool closing_ = false;
+};
+
+}  // namespace siftcap
