@@ -10,6 +10,8 @@
   const LINE_COLUMNS = 6;         // words per line in the module's line table
   const LARGEST_REQUEST = 65535;  // the most bytes one decode request carries
   const MODE_DECODE = 0;
+  // siftcap's default: the narrowest width at which no value of the shipped data files is cut.
+  const DEFAULT_WIDTH = 59;
 
   const $ = (id) => document.getElementById(id);
   const ui = {
@@ -115,10 +117,10 @@
 
   function currentSwitches() {
     // A number out of 1 to 255 is brought into it, in the field too; an empty field
-    // (while it is being typed in) decodes at the usual 55.
+    // (while it is being typed in) decodes at the default width.
     let width = parseInt(ui.width.value, 10);
     if (Number.isNaN(width)) {
-      width = 55;
+      width = DEFAULT_WIDTH;
     } else if (width < 1 || width > 255) {
       width = Math.max(1, Math.min(255, width));
       ui.width.value = String(width);

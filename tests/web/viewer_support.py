@@ -94,10 +94,23 @@ def open_viewer(driver, server, query=""):
     return state
 
 
+# The page's width when its field is left alone.
+PAGE_WIDTH = "59"
+
+
 def siftcap_frames(capture, *switches):
-    """siftcap's JSON objects for every frame of capture, with the switches given."""
+    """siftcap's JSON objects for every frame of capture, with the switches given (and the
+    page's width unless they name one), each line as the page gives it: siftcap's split of
+    field lines into `field` and `value` is left out."""
+    if "--width" not in switches:
+        switches = ("--width", PAGE_WIDTH) + switches
     result = subprocess.run([SIFTCAP, "--json", *switches, str(capture)], capture_output=True, text=True)
-    return [json.loads(line) for line in result.stdout.splitlines()]
+    frames = [json.loads(line) for line in result.stdout.splitlines()]
+    for frame in frames:
+        for line in frame["lines"]:
+            line.pop("field", None)
+            line.pop("value", None)
+    return frames
 
 
 # The page's lines as siftcap's JSON shows them: text, then the position when there is one.
@@ -168,7 +181,7 @@ class NativeDecoder:
     def close(self):
         self._lib.netsift_close(self._session)
 
-    def decode_link(self, frame, link_type, detail=2, width=55):
+    def decode_link(self, frame, link_type, detail=2, width=int(PAGE_WIDTH)):
         """The lines as the page shows them (positions on field lines), or None when refused."""
         limit = 255
         buffer = ctypes.create_string_buffer(limit * ctypes.sizeof(_Line) + limit * (width + 1))
