@@ -96,7 +96,8 @@ void readPcap(const FileBytes& file, CaptureIndex& index, bool nanoseconds) {
 struct Interface {
     uint32_t linkType = 0;
     uint32_t snapLength = 0;
-    uint64_t unitsPerSecond = 1000000;
+    uint64_t unitsPerSecond = 1000000;  // a power of 10, or of 2 when binaryShift is not -1
+    int binaryShift = -1;               // unitsPerSecond is 2^binaryShift
     int64_t offsetSeconds = 0;
 };
 
@@ -120,12 +121,14 @@ bool readInterfaceOptions(const FileBytes& file, uint64_t at, uint64_t end, Inte
                     return false;
                 }
                 interface.unitsPerSecond = uint64_t{1} << exponent;
+                interface.binaryShift = static_cast<int>(exponent);
             } else {
                 if (exponent > 19) {
                     problem = format("time resolution 10^-%u is not supported", exponent);
                     return false;
                 }
                 interface.unitsPerSecond = 1;
+                interface.binaryShift = -1;
                 for (unsigned i = 0; i < exponent; ++i) interface.unitsPerSecond *= 10;
             }
         } else if (code == 14 && length >= 8) {
@@ -138,11 +141,29 @@ bool readInterfaceOptions(const FileBytes& file, uint64_t at, uint64_t end, Inte
     return true;
 }
 
+// fraction * 10^6 / 2^shift, rounded down, for a fraction below 2^shift: the product needs
+// up to 84 bits, so it is carried in two words (32-bit builds have no wider integer).
+uint32_t binaryFractionToMicroseconds(uint64_t fraction, unsigned shift) {
+    const uint64_t low = (fraction & 0xFFFFFFFF) * 1000000;  // below 2^52
+    const uint64_t high = (fraction >> 32) * 1000000;        // below 2^52
+    const uint64_t productLow = low + (high << 32);
+    const uint64_t productHigh = (high >> 32) + (productLow < low ? 1 : 0);
+    if (shift == 0) return static_cast<uint32_t>(productLow);
+    if (shift >= 64) return static_cast<uint32_t>(productHigh >> (shift - 64));
+    return static_cast<uint32_t>(productHigh << (64 - shift) | productLow >> shift);
+}
+
 void setTime(IndexedFrame& frame, const Interface& interface, uint32_t high, uint32_t low) {
     const uint64_t stamp = uint64_t{high} << 32 | low;
     frame.seconds = static_cast<int64_t>(stamp / interface.unitsPerSecond) + interface.offsetSeconds;
-    const unsigned __int128 fraction = stamp % interface.unitsPerSecond;
-    frame.microseconds = static_cast<uint32_t>(fraction * 1000000 / interface.unitsPerSecond);
+    const uint64_t fraction = stamp % interface.unitsPerSecond;
+    if (interface.binaryShift >= 0) {
+        frame.microseconds = binaryFractionToMicroseconds(fraction, static_cast<unsigned>(interface.binaryShift));
+    } else if (interface.unitsPerSecond >= 1000000) {
+        frame.microseconds = static_cast<uint32_t>(fraction / (interface.unitsPerSecond / 1000000));
+    } else {
+        frame.microseconds = static_cast<uint32_t>(fraction * (1000000 / interface.unitsPerSecond));
+    }
 }
 
 void readPcapng(FileBytes file, CaptureIndex& index) {

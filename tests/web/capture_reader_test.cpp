@@ -206,6 +206,8 @@ TEST(CaptureReader, PcapngCasesReadAsLibpcapReadsThem) {
         {"big-endian", Pcapng(true).interface(1, 65535).enhanced(0, 1765000000123456, a).bytes()},
         {"nanosecond stamps", Pcapng().interface(1, 0, {{9, {9}}}).enhanced(0, 1765000000123456789, a).bytes()},
         {"stamps in 2^-20 seconds", Pcapng().interface(1, 0, {{9, {0x80 | 20}}}).enhanced(0, (uint64_t{1765000000} << 20) + 524288, a).bytes()},
+        {"stamps in 2^-40 seconds", Pcapng().interface(1, 0, {{9, {0x80 | 40}}}).enhanced(0, (uint64_t{5000} << 40) + 0xFFFFFFFFFF, a).bytes()},
+        {"stamps in picoseconds", Pcapng().interface(1, 0, {{9, {12}}}).enhanced(0, 1765000123456789012, a).bytes()},
         {"stamps in milliseconds with an offset", Pcapng().interface(1, 0, {{9, {3}}, {14, option8(1000)}}).enhanced(0, 1765000000123, a).bytes()},
         {"cut frame", Pcapng().interface(1, 64).enhanced(0, 5, Bytes(a.begin(), a.begin() + 40), 60).bytes()},
         {"simple packet blocks, cut by the snap length", Pcapng().interface(1, 64).simple(60, a).simple(1514, Bytes(c.begin(), c.begin() + 64)).bytes()},
@@ -232,6 +234,31 @@ TEST(CaptureReader, EachFrameKeepsItsInterfacesLinkType) {
     EXPECT_EQ(index.frames[0].linkType, 101u);
     EXPECT_EQ(index.frames[1].linkType, 1u);
     EXPECT_EQ(index.frames[2].linkType, 113u);
+}
+
+// Above 2^-44 seconds a fraction times 10^6 no longer fits 64 bits; libpcap's own
+// conversion overflows there (it reads the last stamp below as .575 seconds).
+TEST(CaptureReader, FinestBinaryStampsKeepTheirMicroseconds) {
+    const struct {
+        unsigned shift;
+        uint64_t fraction;
+        uint32_t microseconds;
+    } cases[] = {
+        {50, (uint64_t{1} << 49), 500000},
+        {50, (uint64_t{1} << 50) - 1, 999999},
+        {63, (uint64_t{1} << 63) - 1, 999999},
+        {63, (uint64_t{1} << 62) + (uint64_t{1} << 61), 750000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shift);
+        const uint64_t seconds = c.shift == 63 ? 1 : 7;  // 2^63 units make one second; two would not fit
+        const uint64_t stamp = (seconds << c.shift) + c.fraction;
+        const CaptureIndex index = indexCapture(
+            Pcapng().interface(1, 0, {{9, {static_cast<uint8_t>(0x80 | c.shift)}}}).enhanced(0, stamp, frameOf(60, 1)).bytes());
+        ASSERT_EQ(index.frames.size(), 1u);
+        EXPECT_EQ(index.frames[0].seconds, static_cast<int64_t>(seconds));
+        EXPECT_EQ(index.frames[0].microseconds, c.microseconds);
+    }
 }
 
 TEST(CaptureReader, FaultsNameTheFrameAndKeepTheFramesBefore) {
