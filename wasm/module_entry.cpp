@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,10 @@ constexpr int kLargestRequest = 65535;  // frameLength and bufferSize are 16 bit
 struct ModuleState {
     netsift_session* session = nullptr;
     std::string message;
-    std::vector<uint8_t> file;
+    // malloc rather than a vector: a file too large for the module's memory is refused
+    // with a null pointer instead of ending the module.
+    std::unique_ptr<uint8_t, decltype(&std::free)> file{nullptr, &std::free};
+    size_t fileSize = 0;
     CaptureIndex index;
     std::vector<uint32_t> frameTable;  // kFrameColumns words per frame, for the page to read in place
     std::vector<uint8_t> lineBuffer = std::vector<uint8_t>(kLargestRequest);
@@ -69,15 +74,15 @@ EMSCRIPTEN_KEEPALIVE const char* ns_version() { return netsift_version(); }
 
 EMSCRIPTEN_KEEPALIVE const char* ns_message() { return state().message.c_str(); }
 
-// Room for a capture file of `size` bytes; the previous capture is dropped.
+// Room for a capture file of `size` bytes, or null when the module's memory cannot hold
+// it; the previous capture is dropped either way.
 EMSCRIPTEN_KEEPALIVE uint8_t* ns_capture_buffer(uint32_t size) {
     ModuleState& s = state();
     s.index = CaptureIndex{};
-    s.frameTable.clear();
-    s.file.clear();
-    s.file.shrink_to_fit();
-    s.file.resize(size);
-    return s.file.data();
+    s.frameTable = {};
+    s.file.reset(static_cast<uint8_t*>(std::malloc(size ? size : 1)));
+    s.fileSize = s.file ? size : 0;
+    return s.file.get();
 }
 
 // Indexes the file placed in the capture buffer. Returns the number of frames found, or
@@ -85,7 +90,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* ns_capture_buffer(uint32_t size) {
 // file was read.
 EMSCRIPTEN_KEEPALIVE int ns_capture_open() {
     ModuleState& s = state();
-    s.index = netsift::web::indexCapture(s.file);
+    s.index = netsift::web::indexCapture(std::span<const uint8_t>(s.file.get(), s.fileSize));
     s.message = s.index.fault;
     if (s.index.format == netsift::web::CaptureFormat::kNone) return -1;
     s.frameTable.resize(s.index.frames.size() * kFrameColumns);
@@ -107,7 +112,7 @@ EMSCRIPTEN_KEEPALIVE int ns_capture_open() {
 // word), microseconds, link type.
 EMSCRIPTEN_KEEPALIVE const uint32_t* ns_frame_table() { return state().frameTable.data(); }
 
-EMSCRIPTEN_KEEPALIVE const uint8_t* ns_file_bytes() { return state().file.data(); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* ns_file_bytes() { return state().file.get(); }
 
 // Decodes frame `number` (from 0) as the switches ask. Returns the number of lines, or
 // -1 when the frame cannot be decoded (ns_message says why). Frames longer than one
@@ -129,7 +134,7 @@ EMSCRIPTEN_KEEPALIVE int ns_decode(uint32_t number, int mode, int detail, int ti
     lineLimit = std::clamp(lineLimit, 1, kLineLimit);
     std::fill(s.lineBuffer.begin(), s.lineBuffer.end(), 0);
     DecodeRequest request{};
-    request.frame = s.file.data() + frame.offset;
+    request.frame = s.file.get() + frame.offset;
     request.frameLength = static_cast<uint16_t>(std::min<uint32_t>(frame.capturedLength, kLargestRequest));
     request.bufferSize = bufferSizeFor(width);
     request.showTitles = titles != 0;

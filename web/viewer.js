@@ -58,7 +58,7 @@
   // last capture, when it was asked for (opened: file chosen or dropped, or its address
   // fetched), its bytes read (start), indexed (indexed) and its first rows painted (listShown).
   const timings = {};
-  window.netsiftViewer = { timings, openBytes, selectFrame };
+  window.netsiftViewer = { timings };
 
   function setState(state) { ui.body.dataset.state = state; }
 
@@ -163,14 +163,32 @@
 
   // Opens a capture held in `buffer` and selects frame `firstFrame` (from 0) if it has one.
   async function openBytes(name, buffer, firstFrame) {
+    try {
+      await openCapture(name, buffer, firstFrame);
+    } catch (error) {
+      // The module ends itself when its memory runs out: nothing more can be decoded.
+      resetCapture();
+      ui.status.textContent = "No capture open";
+      showMessage(name + ": the page could not open it (" + error.message + "); reload the page to open another capture", "error");
+      setState("error");
+    }
+  }
+
+  async function openCapture(name, buffer, firstFrame) {
     timings.start = performance.now();
-    if (!(timings.opened <= timings.start)) timings.opened = timings.start;
     setState("loading");
     showMessage("");
     ui.status.textContent = "Reading " + name + "…";
     ui.name.textContent = name;
     const bytes = new Uint8Array(buffer);
     const address = mod._ns_capture_buffer(bytes.length);
+    if (!address) {
+      resetCapture();
+      ui.status.textContent = "No capture open";
+      showMessage(name + ": too large to open in the page (" + bytes.length + " bytes)", "error");
+      setState("error");
+      return;
+    }
     mod.HEAPU8.set(bytes, address);
     const count = mod._ns_capture_open();
     const fault = moduleMessage();
@@ -236,7 +254,12 @@
   }
 
   async function openUrl(url, firstFrame) {
-    const name = decodeURIComponent(url.split("/").pop().split("?")[0]) || url;
+    let name = url.split("/").pop().split("?")[0] || url;
+    try {
+      name = decodeURIComponent(name);
+    } catch (error) {
+      // a name that is not valid percent-encoding is shown as written
+    }
     timings.opened = performance.now();
     ui.status.textContent = "Fetching " + name + "…";
     setState("loading");
