@@ -32,11 +32,16 @@ median_fps() {  # command...
   echo "$frames / $median" | bc -l
 }
 
+siftcap1_fps=$(median_fps "$bin/siftcap" -j 1 --mode decode --detail 2 --payload on "$work/mixed.pcap")
 siftcap_fps=$(median_fps "$bin/siftcap" --mode decode --detail 2 --payload on "$work/mixed.pcap")
 tcpdump_fps=$(median_fps tcpdump -nn -vvv -X -r "$work/mixed.pcap")
 tshark_fps=$(median_fps tshark -V -r "$work/mixed.pcap")
 
-printf 'siftcap  %12.0f frames/s\n' "$siftcap_fps"
+printf 'siftcap  %12.0f frames/s  (-j 1)\n' "$siftcap1_fps"
+printf 'siftcap  %12.0f frames/s  (-j default: %s threads)\n' "$siftcap_fps" "$(nproc)"
 printf 'tcpdump  %12.0f frames/s  (-nn -vvv -X)\n' "$tcpdump_fps"
 printf 'tshark   %12.0f frames/s  (-V)\n' "$tshark_fps"
-printf 'siftcap/tcpdump %.1f   siftcap/tshark %.1f\n' "$(echo "$siftcap_fps / $tcpdump_fps" | bc -l)" "$(echo "$siftcap_fps / $tshark_fps" | bc -l)"
+printf 'siftcap -j default/-j 1 %.2f\n' "$(echo "$siftcap_fps / $siftcap1_fps" | bc -l)"
+printf 'siftcap/tcpdump %.1f (-j 1: %.1f)   siftcap/tshark %.1f (-j 1: %.1f)\n' \
+  "$(echo "$siftcap_fps / $tcpdump_fps" | bc -l)" "$(echo "$siftcap1_fps / $tcpdump_fps" | bc -l)" \
+  "$(echo "$siftcap_fps / $tshark_fps" | bc -l)" "$(echo "$siftcap1_fps / $tshark_fps" | bc -l)"

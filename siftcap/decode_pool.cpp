@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 
 namespace siftcap {
 
@@ -21,33 +22,65 @@ bool renderFrame(FrameDecoder& decoder, const FrameInfo& frame, std::span<const 
     return true;
 }
 
+void Batch::add(const FrameInfo& frame, const uint8_t* data, std::size_t count, int linkType,
+                const FramePlacement& placement) {
+    jobs.push_back({frame, frameBytes.size(), count, linkType, placement});
+    frameBytes.insert(frameBytes.end(), data, data + count);
+}
+
+void Batch::clear() {
+    input = {};
+    jobs.clear();
+    frameBytes.clear();
+    output.clear();
+    ends.clear();
+    refused = SIZE_MAX;
+    done = false;
+}
+
 namespace {
-// Formats a batch's frames into its output through a stream in memory, so the frame
-// writers serve files and batches alike.
+// The frame writers write to a stream; this one appends to the batch's output, which keeps
+// its capacity from batch to batch.
+ssize_t appendToOutput(void* cookie, const char* data, std::size_t size) {
+    static_cast<std::string*>(cookie)->append(data, size);
+    return static_cast<ssize_t>(size);
+}
+
 void runBatch(FrameDecoder& decoder, Batch& batch) {
-    char* text = nullptr;
-    std::size_t length = 0;
-    std::FILE* stream = open_memstream(&text, &length);
+    cookie_io_functions_t calls{};
+    calls.write = appendToOutput;
+    std::FILE* stream = fopencookie(&batch.output, "w", calls);
     if (!stream) {
         batch.refused = 0;
         return;
     }
     for (std::size_t i = 0; i < batch.jobs.size(); ++i) {
         const FrameJob& job = batch.jobs[i];
-        if (!renderFrame(decoder, job.frame, job.bytes, job.linkType, job.input, job.placement, stream)) {
+        const std::span<const uint8_t> bytes(batch.frameBytes.data() + job.bytesAt, job.byteCount);
+        if (!renderFrame(decoder, job.frame, bytes, job.linkType, batch.input, job.placement, stream)) {
             batch.refused = i;
             break;
         }
         std::fflush(stream);
-        batch.ends.push_back(length);
+        batch.ends.push_back(batch.output.size());
     }
     std::fclose(stream);
-    batch.output.assign(text, length);
-    std::free(text);
-    batch.jobs.clear();
-    batch.jobs.shrink_to_fit();
 }
 }  // namespace
+
+std::unique_ptr<Batch> DecodePool::fresh() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (spare_.empty()) return std::make_unique<Batch>();
+    std::unique_ptr<Batch> batch = std::move(spare_.back());
+    spare_.pop_back();
+    return batch;
+}
+
+void DecodePool::giveBack(std::unique_ptr<Batch> batch) {
+    batch->clear();
+    std::lock_guard<std::mutex> hold(lock_);
+    spare_.push_back(std::move(batch));
+}
 
 DecodePool::DecodePool(std::vector<FrameDecoder> decoders) : decoders_(std::move(decoders)) {
     for (auto& decoder : decoders_) threads_.emplace_back([this, &decoder] { work(decoder); });

@@ -35,21 +35,26 @@ bool renderFrame(FrameDecoder& decoder, const FrameInfo& frame, std::span<const 
 
 struct FrameJob {
     FrameInfo frame;             // frame.file stays valid while its input is read
-    std::vector<uint8_t> bytes;  // the captured bytes, at most one request's worth
-    std::string_view input;
+    std::size_t bytesAt = 0;     // its captured bytes in the batch's frameBytes
+    std::size_t byteCount = 0;   // at most one request's worth
     int linkType = 0;
     FramePlacement placement;
 };
 
+// Batches are used again and again, so once the first few have grown to their size a
+// run allocates nothing more for them.
 struct Batch {
-    std::string_view input;           // the input its frames come from
-    std::vector<uint64_t> numbers;    // their frame numbers, kept for reports
+    std::string_view input;            // the input its frames come from
     std::vector<FrameJob> jobs;
-    std::size_t frameBytes = 0;
-    std::string output;                        // the jobs' text, in order
-    std::vector<std::size_t> ends;             // where each job's text ends in output
-    std::size_t refused = SIZE_MAX;            // the first job the library refused
+    std::vector<uint8_t> frameBytes;   // the captured bytes of every job, back to back
+    std::string output;                // the jobs' text, in order
+    std::vector<std::size_t> ends;     // where each job's text ends in output
+    std::size_t refused = SIZE_MAX;    // the first job the library refused
     bool done = false;
+
+    void add(const FrameInfo& frame, const uint8_t* data, std::size_t count, int linkType,
+             const FramePlacement& placement);
+    void clear();
 };
 
 class DecodePool {
@@ -64,6 +69,10 @@ public:
     static constexpr std::size_t kBatchFrames = 256;
     static constexpr std::size_t kBatchBytes = 1 << 20;
     std::size_t maxOut() const { return 2 * threads_.size(); }
+
+    // An empty batch: a finished one given back, or a new one.
+    std::unique_ptr<Batch> fresh();
+    void giveBack(std::unique_ptr<Batch> batch);
 
     void submit(std::unique_ptr<Batch> batch);
     std::size_t out() const;
@@ -80,6 +89,7 @@ private:
     std::condition_variable batchDone_;
     std::deque<Batch*> waiting_;                   // not yet taken by a thread
     std::deque<std::unique_ptr<Batch>> inOrder_;   // every batch out, oldest first
+    std::vector<std::unique_ptr<Batch>> spare_;    // written, ready to be filled again
     bool closing_ = false;
 };
 

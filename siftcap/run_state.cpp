@@ -82,22 +82,20 @@ void writeBatch(RunState& state, const Batch& batch) {
     if (kept > 0) std::fwrite(batch.output.data(), 1, kept, stdout);
     if (outputFailed(state)) return;
     if (batch.refused != SIZE_MAX)
-        reportRefused(state, batch.input, batch.refused < batch.numbers.size() ? batch.numbers[batch.refused] : 0);
+        reportRefused(state, batch.input, batch.refused < batch.jobs.size() ? batch.jobs[batch.refused].frame.number : 0);
 }
 
 // Writes the oldest batch, waiting for it when asked, then every later one that is done.
 void writeOldest(RunState& state, bool wait) {
     while (auto batch = state.pool->takeOldest(wait)) {
         if (!state.outputEnded) writeBatch(state, *batch);
+        state.pool->giveBack(std::move(batch));
         wait = false;
     }
 }
 
 void sendFilling(RunState& state) {
     if (!state.filling || state.filling->jobs.empty()) return;
-    Batch& batch = *state.filling;
-    batch.input = batch.jobs.front().input;
-    for (const FrameJob& job : batch.jobs) batch.numbers.push_back(job.frame.number);
     state.pool->submit(std::move(state.filling));
     // Bounded memory: once enough batches are out, wait for the oldest and write it.
     while (state.pool->out() >= state.pool->maxOut()) writeOldest(state, true);
@@ -113,11 +111,13 @@ FrameVerdict handleFrame(RunState& state, const FrameInfo& frame, const uint8_t*
 
     const std::size_t kept = std::min<std::size_t>(frame.capturedLength, kMaxRequestFrame);
     if (state.pool) {
-        if (!state.filling) state.filling = std::make_unique<Batch>();
-        state.filling->jobs.push_back({frame, std::vector<uint8_t>(data, data + kept), input, state.linkType, placement});
-        state.filling->frameBytes += kept;
-        if (state.filling->jobs.size() >= DecodePool::kBatchFrames || state.filling->frameBytes >= DecodePool::kBatchBytes ||
-            state.stop)
+        if (!state.filling) {
+            state.filling = state.pool->fresh();
+            state.filling->input = input;
+        }
+        state.filling->add(frame, data, kept, state.linkType, placement);
+        if (state.filling->jobs.size() >= DecodePool::kBatchFrames ||
+            state.filling->frameBytes.size() >= DecodePool::kBatchBytes || state.stop)
             sendFilling(state);
         return state.stop ? FrameVerdict::kStop : FrameVerdict::kGoOn;
     }

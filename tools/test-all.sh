@@ -2,6 +2,7 @@
 # Builds every flavour and runs its tests. Stops at the first failure.
 #   native   64-bit Linux, the main build
 #   web      the WebAssembly module and the capture viewer page, tested in headless chromium
+#   python   the Python module built against native, installed into a venv, its pytest suite
 #   asan     the native build under AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan     sessions and decodePacket callers on several threads under ThreadSanitizer (clang)
 #   m32      32-bit Linux (-m32), tests under qemu-i386
@@ -15,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
-flavours=(native web asan tsan m32 mingw32 mingw64 valgrind fuzz)
+flavours=(native web python asan tsan m32 mingw32 mingw64 valgrind fuzz)
 if [ $# -gt 0 ]; then
   flavours=("$@")
 fi
@@ -23,6 +24,7 @@ fi
 for flavour in "${flavours[@]}"; do
   started=${SECONDS}
   case "${flavour}" in
+    python) tools/test-python.sh ;;
     valgrind) tools/test-valgrind.sh ;;
     fuzz) fuzz/run-short.sh ;;
     web) tools/test-web.sh ;;

@@ -1,5 +1,8 @@
-/* A host built outside the source tree against an installed NetSift, through pkg-config:
- * decodes the sample program's mail frame and prints its lines, one per line. */
+/* A host built outside the source tree against an installed NetSift, through pkg-config.
+ * Without arguments it decodes the sample program's mail frame with decodePacket and
+ * prints its lines, one per line. With two data folders it opens a session on each and
+ * decodes the frame on two threads at once, printing each session's destination line. */
+#include <pthread.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -17,9 +20,65 @@ static const uint8_t frame[85] = {
     '>', 0x0D, 0x0A,
 };
 
-int main(void) {
+static void fillRequest(DecodeRequest *request, uint8_t *buffer, uint16_t bufferSize) {
+    memset(request, 0, sizeof *request);
+    request->frame = frame;
+    request->frameLength = sizeof frame;
+    request->lines = buffer;
+    request->bufferSize = bufferSize;
+    request->showTitles = request->showSeparators = request->showPayload = 1;
+    request->detailLevel = NETSIFT_DETAIL_NORMAL;
+    request->mode = NETSIFT_MODE_DECODE;
+    request->lineWidth = 55;
+    request->lineLimit = 255;
+}
+
+struct SessionJob {
+    const char *folder;
+    char destination[64];
+    char error[NETSIFT_ERRBUF_SIZE];
+};
+
+static void *decodeInSession(void *argument) {
+    struct SessionJob *job = argument;
+    static _Thread_local uint8_t buffer[255 * (sizeof(OutputLine) + 55 + 1)];
+    netsift_session *session = netsift_open(job->folder, job->error);
+    if (!session) return NULL;
+    for (int round = 0; round < 1000; ++round) {
+        DecodeRequest request;
+        fillRequest(&request, buffer, sizeof buffer);
+        if (!netsift_decode(session, &request)) break;
+        for (uint16_t i = 0; i < request.lineCount; ++i) {
+            OutputLine line;
+            memcpy(&line, buffer + i * sizeof line, sizeof line);
+            if (strncmp(line.text, "MAC   Destination", 17) == 0)
+                snprintf(job->destination, sizeof job->destination, "%s", line.text);
+        }
+    }
+    netsift_close(session);
+    return NULL;
+}
+
+static int twoSessions(const char *first, const char *second) {
+    struct SessionJob jobs[2] = {{first, "", ""}, {second, "", ""}};
+    pthread_t threads[2];
+    for (int i = 0; i < 2; ++i)
+        if (pthread_create(&threads[i], NULL, decodeInSession, &jobs[i]) != 0) return 1;
+    for (int i = 0; i < 2; ++i) pthread_join(threads[i], NULL);
+    for (int i = 0; i < 2; ++i) {
+        if (jobs[i].error[0]) {
+            fprintf(stderr, "%s\n", jobs[i].error);
+            return 1;
+        }
+        puts(jobs[i].destination);
+    }
+    return 0;
+}
+
+int main(int argc, char **argv) {
     static uint8_t buffer[255 * (sizeof(OutputLine) + 55 + 1)];
     DecodeRequest request;
+    if (argc == 3) return twoSessions(argv[1], argv[2]);
     memset(&request, 0, sizeof request);
     request.frame = frame;
     request.frameLength = sizeof frame;

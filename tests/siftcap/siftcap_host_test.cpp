@@ -306,7 +306,7 @@ TEST_F(SiftcapTest, AnInstalledTreeWorksFromAnotherFolder) {
     // lies by pkg-config too) decodes the sample program's first frame as siftcap does.
     const auto compiled = runClean(
         {"/bin/sh", "-c",
-         "\"$1\" $2 -o host \"$4\" $(\"$3\" --cflags --libs netsift) -Wl,-rpath,\"$(\"$3\" --variable=libdir netsift)\"",
+         "\"$1\" $2 -pthread -o host \"$4\" $(\"$3\" --cflags --libs netsift) -Wl,-rpath,\"$(\"$3\" --variable=libdir netsift)\"",
          "sh", C_COMPILER_PATH, C_COMPILER_FLAGS, PKG_CONFIG_PATH_TO_PROGRAM, INSTALLED_HOST_SOURCE},
         path("elsewhere"));
     ASSERT_EQ(compiled.exitCode, 0) << compiled.out << compiled.err;
@@ -317,6 +317,23 @@ TEST_F(SiftcapTest, AnInstalledTreeWorksFromAnotherFolder) {
     std::string expected;
     for (const auto& line : texts(frames[0])) expected += line + "\n";
     EXPECT_EQ(host.out, expected);
+
+    // Two sessions on two data folders, one whose stations table names the mail host
+    // otherwise (built from the sources by the installed compiler), on two threads.
+    const std::string sources = path("sources");
+    std::filesystem::copy(NETSIFT_SOURCE_DATA_DIR, sources, std::filesystem::copy_options::recursive);
+    const std::string stations = sources + "/names/00-stations.txt";
+    std::string table = readFile(stations);
+    ASSERT_NE(table.find(" mailhost "), std::string::npos);
+    table.replace(table.find(" mailhost "), 10, " relayhost ");
+    writeFile(stations, table);
+    const auto rebuilt = runClean({prefix + "/bin/netsift-data", "build", sources, path("renamed")}, path("elsewhere"));
+    ASSERT_EQ(rebuilt.exitCode, 0) << rebuilt.err;
+    const auto both = runClean({path("elsewhere/host"), dataFolder, path("renamed")}, path("elsewhere"));
+    EXPECT_EQ(both.exitCode, 0) << both.err;
+    EXPECT_EQ(both.out,
+              "MAC   Destination    08.00.20.09.4E.D2 (mailhost)\n"
+              "MAC   Destination    08.00.20.09.4E.D2 (relayhost)\n");
 }
 
 }  // namespace

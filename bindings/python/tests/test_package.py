@@ -1,0 +1,59 @@
+"""The package as a user meets it: importing it, and the frames of other link types."""
+
+from __future__ import annotations
+
+import subprocess
+import sys
+
+import pytest
+
+import netsift
+from conftest import SAMPLE_FRAMES
+
+
+def test_importing_says_nothing_and_leaves_the_current_folder(tmp_path):
+    # The library's load-time set-up reads data files from the current folder and
+    # complains on standard error about missing ones; an empty folder shows whether
+    # the import keeps it quiet.
+    script = "import os, netsift; print(os.getcwd()); print(netsift.library_version())"
+    result = subprocess.run([sys.executable, "-c", script], cwd=tmp_path, capture_output=True, text=True)
+    assert result.returncode == 0, result.stderr
+    assert result.stderr == ""
+    assert result.stdout.splitlines() == [str(tmp_path), netsift.library_version()]
+
+
+IP_PACKET = SAMPLE_FRAMES["smtp"][14:]
+# The SMTP frame's IP packet behind each link header, and where the packet begins.
+LINK_FRAMES = [
+    pytest.param(netsift.LINKTYPE_RAW, b"", id="raw"),
+    pytest.param(netsift.LINKTYPE_IPV4, b"", id="ipv4"),
+    pytest.param(netsift.LINKTYPE_LINUX_SLL, bytes.fromhex("0000 0001 0006 080020070D63 0000 0800"), id="sll"),
+    pytest.param(netsift.LINKTYPE_LINUX_SLL2, bytes.fromhex("0800 0000 00000001 0001 00 06 080020070D63 0000"),
+                 id="sll2"),
+    pytest.param(netsift.LINKTYPE_NULL, (2).to_bytes(4, sys.byteorder), id="null"),
+    pytest.param(netsift.LINKTYPE_LOOP, (2).to_bytes(4, "big"), id="loop"),
+]
+
+
+@pytest.mark.xfail(strict=True, raises=netsift.DecodeError,
+                   reason="the library refuses link types other than Ethernet until it decodes link headers")
+@pytest.mark.parametrize("link_type, header", LINK_FRAMES)
+def test_other_link_types_show_the_network_layer_at_its_place_in_the_captured_bytes(data_dir, link_type, header):
+    # Without the payload: a data line's text holds its offset in the frame.
+    decoder = netsift.Decoder(data_dir, detail="summary", titles=False, separators=False, payload=False)
+    behind_ethernet = [line for line in decoder.decode(SAMPLE_FRAMES["smtp"]) if line.layer_name != "MAC"]
+    frame = header + IP_PACKET
+    lines = decoder.decode(frame, link_type=link_type)
+    network = lines[len(lines) - len(behind_ethernet):]
+    assert [line.text for line in network] == [line.text for line in behind_ethernet]
+    assert [line.offset - len(header) for line in network] == [line.offset - 14 for line in behind_ethernet]
+    source = next(line for line in network if line.field == "Source address")
+    assert source.bytes(frame) == bytes([192, 9, 200, 25])
+
+
+@pytest.mark.parametrize("link_type", [147, 65535])
+def test_a_link_type_the_library_does_not_know_raises(data_dir, link_type):
+    with pytest.raises(netsift.DecodeError, match=f"link type {link_type}"):
+        netsift.Decoder(data_dir).decode(IP_PACKET, link_type=link_type)
+    with pytest.raises(ValueError):
+        netsift.Decoder(data_dir).decode(IP_PACKET, link_type=-1)
