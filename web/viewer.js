@@ -56,7 +56,8 @@
 
   // Milliseconds since the page's navigation began: the module ready (moduleReady); for the
   // last capture, when it was asked for (opened: file chosen or dropped, or its address
-  // fetched), its bytes read (start), indexed (indexed) and its first rows painted (listShown).
+  // fetched), its bytes read (start), indexed (indexed) and its first rows painted (listShown);
+  // and how long the last building of the rows in view took (lastRender, a duration).
   const timings = {};
   window.netsiftViewer = { timings };
 
@@ -300,6 +301,7 @@
   }
 
   function renderRows() {
+    const began = performance.now();
     const count = capture.count;
     const top = ui.list.scrollTop;
     const first = Math.max(0, Math.floor(top / ROW_HEIGHT) - ROW_MARGIN);
@@ -329,6 +331,7 @@
       rows.appendChild(row);
     }
     ui.spacer.replaceChildren(rows);
+    timings.lastRender = performance.now() - began;
   }
 
   function addCell(row, className, text) {

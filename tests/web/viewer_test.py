@@ -414,6 +414,11 @@ class LargeCapture(ViewerTest):
         summary = driver.find_element(By.CSS_SELECTOR, ".frame-row[data-frame='50001'] .col-sum").text
         self.assertTrue(summary.startswith("MAC "), summary)
         self.assertLess(rows(), 100)
+        # Building the rows of a new place, summaries decoded, fits well within a frame or
+        # two of the screen; decoding every frame's summary would take seconds.
+        render = driver.execute_script("return window.netsiftViewer.timings.lastRender;")
+        print("rows halfway down built in %.1f ms" % render, file=sys.stderr)
+        self.assertLess(render, 250)
         frames = driver.find_element(By.ID, "frame-list")
         frames.send_keys(Keys.END, Keys.ENTER)
         wait_for_frame(expected)
