@@ -19,7 +19,7 @@ max_len_of() {
   case "$1" in
     fuzz_protocol_file|fuzz_name_file) echo 110000 ;;
     fuzz_data_compiler) echo 65536 ;;
-    fuzz_capture) echo 16384 ;;
+    fuzz_capture|fuzz_web_capture) echo 16384 ;;
     *) echo 4096 ;;
   esac
 }

@@ -15,6 +15,7 @@ packages=(
   valgrind bc python3
   python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-pybind11 python3-pytest python3-scapy
   tcpdump tshark
+  emscripten chromium chromium-driver python3-selenium fonts-dejavu-core
 )
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds every flavour and runs its tests. Stops at the first failure.
 #   native   64-bit Linux, the main build
+#   web      the WebAssembly module and the capture viewer page, tested in headless chromium
 #   python   the Python module built against native, installed into a venv, its pytest suite
-#   asan     the same under AddressSanitizer and UndefinedBehaviorSanitizer
+#   asan     the native build under AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan     sessions and decodePacket callers on several threads under ThreadSanitizer (clang)
 #   m32      32-bit Linux (-m32), tests under qemu-i386
 #   mingw32  NETSIFT.DLL and SIFTSHOW.EXE for 32-bit Windows: export and import tables
@@ -15,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
-flavours=(native python asan tsan m32 mingw32 mingw64 valgrind fuzz)
+flavours=(native web python asan tsan m32 mingw32 mingw64 valgrind fuzz)
 if [ $# -gt 0 ]; then
   flavours=("$@")
 fi
@@ -26,6 +27,7 @@ for flavour in "${flavours[@]}"; do
     python) tools/test-python.sh ;;
     valgrind) tools/test-valgrind.sh ;;
     fuzz) fuzz/run-short.sh ;;
+    web) tools/test-web.sh ;;
     *)
       echo "=== ${flavour}: configure and build"
       cmake --preset "${flavour}" >/dev/null

@@ -1,0 +1,185 @@
+// The page's module: holds one capture in memory, indexes its frames and decodes one
+// frame at a time with the library. The page calls these exports through the module's
+// heap; every pointer it receives stays valid until the next call that names the same
+// kind of result (a new capture, a new decode).
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "capture_reader.h"
+#include "netsift/netsift.h"
+
+namespace {
+
+using netsift::web::CaptureIndex;
+using netsift::web::IndexedFrame;
+
+// The data files are embedded in the module's file system here.
+constexpr const char* kDataFolder = "/netsift";
+constexpr int kLineLimit = 255;
+constexpr int kLargestRequest = 65535;  // frameLength and bufferSize are 16 bits wide
+
+struct ModuleState {
+    netsift_session* session = nullptr;
+    std::string message;
+    // malloc rather than a vector: a file too large for the module's memory is refused
+    // with a null pointer instead of ending the module.
+    std::unique_ptr<uint8_t, decltype(&std::free)> file{nullptr, &std::free};
+    size_t fileSize = 0;
+    CaptureIndex index;
+    std::vector<uint32_t> frameTable;  // kFrameColumns words per frame, for the page to read in place
+    std::vector<uint8_t> lineBuffer = std::vector<uint8_t>(kLargestRequest);
+    std::vector<int32_t> lineTable;  // kLineColumns words per decoded line
+};
+
+constexpr size_t kFrameColumns = 7;
+constexpr size_t kLineColumns = 6;
+
+ModuleState& state() {
+    static ModuleState instance;
+    return instance;
+}
+
+uint16_t bufferSizeFor(int width) {
+    const size_t size = kLineLimit * sizeof(OutputLine) + kLineLimit * (static_cast<size_t>(width) + 1);
+    return static_cast<uint16_t>(std::min<size_t>(size, kLargestRequest));
+}
+
+}  // namespace
+
+extern "C" {
+
+// Opens the decoding session on the embedded data files; 1 when the library can decode,
+// 0 otherwise (ns_message says why).
+EMSCRIPTEN_KEEPALIVE int ns_start() {
+    ModuleState& s = state();
+    if (s.session) return 1;
+    char error[NETSIFT_ERRBUF_SIZE] = "";
+    s.session = netsift_open(kDataFolder, error);
+    if (!s.session) {
+        s.message = error;
+        return 0;
+    }
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* ns_version() { return netsift_version(); }
+
+EMSCRIPTEN_KEEPALIVE const char* ns_message() { return state().message.c_str(); }
+
+// Room for a capture file of `size` bytes, or null when the module's memory cannot hold
+// it; the previous capture is dropped either way.
+EMSCRIPTEN_KEEPALIVE uint8_t* ns_capture_buffer(uint32_t size) {
+    ModuleState& s = state();
+    s.index = CaptureIndex{};
+    s.frameTable = {};
+    s.file.reset(static_cast<uint8_t*>(std::malloc(size ? size : 1)));
+    s.fileSize = s.file ? size : 0;
+    return s.file.get();
+}
+
+// Indexes the file placed in the capture buffer. Returns the number of frames found, or
+// -1 when the file is not a capture. ns_message holds the fault, empty when the whole
+// file was read.
+EMSCRIPTEN_KEEPALIVE int ns_capture_open() {
+    ModuleState& s = state();
+    s.index = netsift::web::indexCapture(std::span<const uint8_t>(s.file.get(), s.fileSize));
+    s.message = s.index.fault;
+    if (s.index.format == netsift::web::CaptureFormat::kNone) return -1;
+    s.frameTable.resize(s.index.frames.size() * kFrameColumns);
+    for (size_t i = 0; i < s.index.frames.size(); ++i) {
+        const IndexedFrame& f = s.index.frames[i];
+        uint32_t* row = &s.frameTable[i * kFrameColumns];
+        row[0] = f.offset;
+        row[1] = f.capturedLength;
+        row[2] = f.originalLength;
+        row[3] = static_cast<uint32_t>(static_cast<uint64_t>(f.seconds) & 0xFFFFFFFF);
+        row[4] = static_cast<uint32_t>(static_cast<uint64_t>(f.seconds) >> 32);
+        row[5] = f.microseconds;
+        row[6] = f.linkType;
+    }
+    return static_cast<int>(s.index.frames.size());
+}
+
+// Per frame: offset in the file, captured length, original length, seconds (low, high
+// word), microseconds, link type.
+EMSCRIPTEN_KEEPALIVE const uint32_t* ns_frame_table() { return state().frameTable.data(); }
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* ns_file_bytes() { return state().file.get(); }
+
+// Decodes frame `number` (from 0) as the switches ask. Returns the number of lines, or
+// -1 when the frame cannot be decoded (ns_message says why). Frames longer than one
+// request carries are decoded over their first 65535 bytes, as siftcap does.
+EMSCRIPTEN_KEEPALIVE int ns_decode(uint32_t number, int mode, int detail, int titles, int separators, int payload,
+                                   int width, int lineLimit) {
+    ModuleState& s = state();
+    s.lineTable.clear();
+    if (!s.session || number >= s.index.frames.size()) {
+        s.message = "no such frame";
+        return -1;
+    }
+    const IndexedFrame& frame = s.index.frames[number];
+    if (frame.capturedLength == 0) {
+        s.message = "empty frame";
+        return -1;
+    }
+    width = std::clamp(width, 1, 255);
+    lineLimit = std::clamp(lineLimit, 1, kLineLimit);
+    std::fill(s.lineBuffer.begin(), s.lineBuffer.end(), 0);
+    DecodeRequest request{};
+    request.frame = s.file.get() + frame.offset;
+    request.frameLength = static_cast<uint16_t>(std::min<uint32_t>(frame.capturedLength, kLargestRequest));
+    request.bufferSize = bufferSizeFor(width);
+    request.showTitles = titles != 0;
+    request.showSeparators = separators != 0;
+    request.showPayload = payload != 0;
+    request.detailLevel = static_cast<uint8_t>(detail);
+    request.mode = static_cast<uint8_t>(mode);
+    request.lineWidth = static_cast<uint8_t>(width);
+    request.lineLimit = static_cast<uint16_t>(lineLimit);
+    request.lines = s.lineBuffer.data();
+    // The dumps show bytes whatever their link; the fields need the link header read first.
+    const bool served = mode == NETSIFT_MODE_DECODE
+                            ? netsift_decode_link(s.session, &request, static_cast<int>(frame.linkType))
+                            : netsift_decode(s.session, &request);
+    if (!served) {
+        s.message = "link type " + std::to_string(frame.linkType) + " is not one the decoder reads";
+        return -1;
+    }
+    // The library writes positions only for lines made from a field: in decode mode every
+    // line but the single empty line of a decode that showed nothing.
+    const OutputLine* lines = reinterpret_cast<const OutputLine*>(s.lineBuffer.data());
+    bool positioned = mode == NETSIFT_MODE_DECODE;
+    if (request.lineCount == 1) {
+        OutputLine first;
+        std::memcpy(&first, &lines[0], sizeof first);
+        if (first.text[0] == '\0') positioned = false;
+    }
+    s.lineTable.resize(static_cast<size_t>(request.lineCount) * kLineColumns);
+    for (uint16_t i = 0; i < request.lineCount; ++i) {
+        OutputLine line;
+        std::memcpy(&line, &lines[i], sizeof line);
+        int32_t* row = &s.lineTable[i * kLineColumns];
+        row[0] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(line.text));
+        row[1] = positioned ? 1 : 0;
+        row[2] = line.layerIndex;
+        row[3] = line.frameOffset;
+        row[4] = line.byteLength;
+        row[5] = line.valueMask;
+    }
+    s.message.clear();
+    return request.lineCount;
+}
+
+// Per decoded line: address of its text, whether it has a position, layer, offset,
+// length, mask.
+EMSCRIPTEN_KEEPALIVE const int32_t* ns_line_table() { return state().lineTable.data(); }
+
+}  // extern "C"
