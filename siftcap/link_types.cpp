@@ -33,7 +33,7 @@ int captureLinkType(int dlt) {
     }
 }
 
-bool canDecodeLinkType(int linkType) { return captureLinkType(linkType) == NETSIFT_LINKTYPE_ETHERNET; }
+bool canDecodeLinkType(int linkType) { return captureLinkType(linkType) >= 0; }
 
 std::string describeLinkType(int linkType) {
     std::string text = "link type " + std::to_string(linkType);

@@ -45,7 +45,7 @@ void reportFault(RunState& state, int exitCode, const char* format, ...) {
 void reportLinkType(RunState& state, std::string_view input, int linkType) {
     std::fflush(stdout);
     clearProgress(state.progress);
-    std::fprintf(stderr, "siftcap: %.*s: %s is not Ethernet; its frames are skipped\n", static_cast<int>(input.size()),
+    std::fprintf(stderr, "siftcap: %.*s: %s cannot be decoded; its frames are skipped\n", static_cast<int>(input.size()),
                  input.data(), describeLinkType(linkType).c_str());
     std::fflush(stderr);
 }
@@ -142,7 +142,7 @@ int finishRun(RunState& state) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) outputFailed(state);
     clearProgress(state.progress);
     if (state.skippedLinkType > 0)
-        std::fprintf(stderr, "siftcap: %" PRIu64 " frames shown, %" PRIu64 " skipped (link type not Ethernet)\n",
+        std::fprintf(stderr, "siftcap: %" PRIu64 " frames shown, %" PRIu64 " skipped (link type not decoded)\n",
                      state.shown, state.skippedLinkType);
     return state.exitCode;
 }

@@ -13,6 +13,7 @@
 #include "api/data_folder.h"
 #include "files/file_layout.h"
 #include "netsift/netsift.h"
+#include "dissect/frame_dissector.h"
 #include "output/decode_state.h"
 #include "platform/process_lock.h"
 
@@ -139,7 +140,7 @@ extern "C" NETSIFT_API int netsift_decode(netsift_session* session, DecodeReques
 
 extern "C" NETSIFT_API int netsift_decode_link(netsift_session* session, DecodeRequest* request, int link_type) {
     if (!session || !request) return NETSIFT_REFUSED;
-    if (link_type == NETSIFT_LINKTYPE_ETHERNET) return serveRequest(session->decoder, *request);
+    if (describesLinkType(session->folder->data, link_type)) return serveRequest(session->decoder, *request, link_type);
     request->reservedA = 1;
     request->reservedB = 0;
     request->lineCount = 0;

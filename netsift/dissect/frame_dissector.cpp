@@ -74,6 +74,7 @@ enum Noted { kLengthRecord, kRawFrameRecord, kTypeRecord, kNetworkStart, kNotedC
 
 struct Dissection {
     FieldList& list;
+    bool finalSeparators = false;  // separators take their follower's place after its shift
     // Every frame byte is read through the view. A position outside the captured frame
     // (before its start, or at or past its length) reads as 0, as if the byte were
     // absent: the header positions below are fixed, whatever the frame's length, and
@@ -484,7 +485,14 @@ void finalPass(Dissection& s) {
         if (record.recordKind == kKindPayload) record.visibility = 0;
         // A separator takes the place of the field that follows it; the last record of
         // the list has none to follow and keeps its own offset.
-        if (record.displayType == kDisplaySeparator && i + 1 < s.list.count) record.frameOffset = s.list.records[i + 1].frameOffset;
+        if (record.displayType == kDisplaySeparator && i + 1 < s.list.count) {
+            record.frameOffset = s.list.records[i + 1].frameOffset;
+            // A capture without a MAC header can move its network header back (raw IP
+            // starts at the frame's first byte): its separators take the place the
+            // following record will have, or a banner would lie past a short frame.
+            if (s.finalSeparators && s.shift != 0 && i + 1 >= s.noted[kNetworkStart])
+                record.frameOffset = moved(record.frameOffset, s.shift);
+        }
     }
     if (s.list.count == 0) return;
     // Only the data behind the last header is shown, and only when the host asks for it.
@@ -495,7 +503,12 @@ void finalPass(Dissection& s) {
 
 }  // namespace
 
-int dissectFrame(FieldList& list, FrameView frame) {
+bool describesLinkType(const DataFiles& data, int linkType) {
+    return linkType == kLinkTypeEthernet ||
+           (linkType >= 0 && hasParseGraphEntry(data.graph, graph::kEntryLinkType, static_cast<uint32_t>(linkType)));
+}
+
+int dissectFrame(FieldList& list, FrameView frame, int linkType) {
     clearFieldList(list);
     if (!list.data || !list.data->descriptionsLoaded) return 0;
 
@@ -506,11 +519,21 @@ int dissectFrame(FieldList& list, FrameView frame) {
     s.graph.frame = s.frame;
     s.graph.visitsLeft = graph::kMaxVisits;
     s.graph.handoffsLeft = graph::kMaxHandoffs;
-    const uint16_t appended = append(s, kMacHeader);
-    noteAlternatives(s, appended, 4, appended - 4);
-    s.type = s.view16(12);
-    if (appended != 0) linkStage(s);
-    networkStage(s);
+    if (linkType == kLinkTypeEthernet) {
+        const uint16_t appended = append(s, kMacHeader);
+        noteAlternatives(s, appended, 4, appended - 4);
+        s.type = s.view16(12);
+        if (appended != 0) linkStage(s);
+        networkStage(s);
+    } else {
+        s.finalSeparators = true;
+        // No MAC header: the graph's entry for the link type reads the capture's own
+        // link header (if it has one) from the frame's first byte and hands the network
+        // header behind it to the fixed rules.
+        const GraphResult result = runGraph(s, graph::kEntryLinkType, static_cast<uint32_t>(linkType), 0, viewEnd(s));
+        if (result.entered) afterGraph(s, result);
+        else appendDataAt(s, 0);
+    }
     finalPass(s);
     return std::min<int>(s.decodableLength, frame.length);
 }

@@ -62,18 +62,25 @@ uint16_t nextByEdges(const LoadedGraph& loaded, const uint8_t* state, uint32_t s
 
 }  // namespace
 
+namespace {
+uint16_t entryState(const LoadedGraph& loaded, uint8_t point, uint32_t key) {
+    for (unsigned i = 0; i < loaded.entryCount; ++i) {
+        const uint8_t* e = loaded.entries + i * kEntryBytes;
+        if (e[0] == point && u32At(e + 2) == key) return u16At(e + 6);
+    }
+    return kNoState;
+}
+}  // namespace
+
+bool hasParseGraphEntry(const LoadedGraph& graph, uint8_t point, uint32_t key) {
+    return entryState(graph, point, key) != kNoState;
+}
+
 GraphResult runParseGraph(const LoadedGraph& loaded, uint8_t point, uint32_t key, int position, int bound, GraphWalk& walk,
                           const GraphAppender& appender) {
     GraphResult result;
     result.position = position;
-    uint16_t current = kNoState;
-    for (unsigned i = 0; i < loaded.entryCount; ++i) {
-        const uint8_t* e = loaded.entries + i * kEntryBytes;
-        if (e[0] == point && u32At(e + 2) == key) {
-            current = u16At(e + 6);
-            break;
-        }
-    }
+    uint16_t current = entryState(loaded, point, key);
     if (current == kNoState) return result;
     result.entered = true;
 
@@ -104,7 +111,9 @@ GraphResult runParseGraph(const LoadedGraph& loaded, uint8_t point, uint32_t key
         uint32_t selector = 0;
         if (flags & kFlagSelectSaved) {
             selector = walk.saved;
-        } else if (const uint8_t width = state[kStateSelectWidth]) {
+        } else if (const uint8_t width = state[kStateSelectWidth]; width == kSelectConstant) {
+            selector = u32At(state + kStateSelectMask);
+        } else if (width != 0) {
             selector = readValue(walk, position + static_cast<int8_t>(state[kStateSelectAt]), width);
             selector = (selector & u32At(state + kStateSelectMask)) >> state[kStateSelectShift];
         }

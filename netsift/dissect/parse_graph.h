@@ -38,6 +38,9 @@ struct GraphResult {
     int position = 0;       // where the walk stopped or the handed-back header begins
 };
 
+// True when the graph has an entry for (point, key).
+bool hasParseGraphEntry(const LoadedGraph& graph, uint8_t point, uint32_t key);
+
 // Runs the graph from the entry (point, key) at position, never past bound.
 GraphResult runParseGraph(const LoadedGraph& graph, uint8_t point, uint32_t key, int position, int bound, GraphWalk& walk,
                           const GraphAppender& appender);

@@ -46,8 +46,9 @@ enum EntryPoint : uint8_t {
     kEntryIpv4Stamps = 9,   // the entries of a first Timestamp option, keyed by its flag
     kEntryIpv4FirstOption = 10,  // what follows the fixed lines of a first IPv4 option, keyed by its type
     kEntryTcpFirstOption = 11,   // the same for a first TCP option, keyed by its kind
+    kEntryLinkType = 12,    // the start of a frame of a capture whose link type is not Ethernet, keyed by it
 };
-inline constexpr uint8_t kLastEntryPoint = 11;
+inline constexpr uint8_t kLastEntryPoint = 12;
 
 // What a state hands back to the fixed rules.
 enum Handoff : uint8_t {
@@ -65,6 +66,10 @@ inline constexpr uint8_t kExprConstant = 0x80;
 inline constexpr uint8_t kExprRest = 0x81;
 inline constexpr unsigned kExprBytes = 6;  // u8 width, i8 at, u16 scale, i16 add
 
+// A selector of this width is the state's mask itself: a value the state stands for (the
+// EtherType a link header's family or version means), not one read from the frame.
+inline constexpr uint8_t kSelectConstant = 0x80;
+
 // State flags.
 inline constexpr uint8_t kFlagSelectSaved = 0x01;  // the selector is the saved value
 inline constexpr uint8_t kFlagSave = 0x02;         // the selector is saved for a later state
@@ -74,7 +79,7 @@ inline constexpr uint8_t kFlagList = 0x04;         // a list element: ends the l
 inline constexpr unsigned kStateTemplate = 0;     // u16
 inline constexpr unsigned kStateFlags = 2;        // u8
 inline constexpr unsigned kStateHandoff = 3;      // u8
-inline constexpr unsigned kStateSelectWidth = 4;  // u8: 0 (no selector), 1, 2 or 4
+inline constexpr unsigned kStateSelectWidth = 4;  // u8: 0 (no selector), 1, 2, 4 or kSelectConstant
 inline constexpr unsigned kStateSelectAt = 5;     // i8
 inline constexpr unsigned kStateSelectShift = 6;  // u8, 0-31
 inline constexpr unsigned kStateNeed = 7;         // u8: bytes a list element needs before the bound

@@ -30,7 +30,7 @@ bool sectionSound(const LoadedGraph& g) {
         if (templateNumber != kNoTemplate && templateNumber >= kTemplateCount) return false;
         if (s[kStateHandoff] > kLastHandoff) return false;
         const uint8_t width = s[kStateSelectWidth];
-        if (width != 0 && width != 1 && width != 2 && width != 4) return false;
+        if (width != 0 && width != 1 && width != 2 && width != 4 && width != kSelectConstant) return false;
         if (s[kStateSelectShift] > 31) return false;
         const unsigned first = wordAt(s + kStateFirstEdge), count = wordAt(s + kStateEdgeCount);
         if (first + count > g.edgeCount) return false;

@@ -29,6 +29,7 @@ struct DecodeStateVars {
     uint16_t bufferSize = 0;                   // its size: no byte at or past it is written
     uint8_t* textCursor = nullptr;             // next free byte of the text pool
     bool bufferFull = false;                   // decode mode had a line refused
+    int linkType = 1;                          // the capture's link type (pcap numbers; 1 is Ethernet)
 };
 
 constexpr std::size_t kLineScratchSize = 512;
@@ -57,8 +58,9 @@ struct Decoder {
 };
 
 // Validates a request, sets the state and runs its mode: the rules of decodePacket for a
-// non-null request. Returns NETSIFT_OK or NETSIFT_REFUSED.
-int serveRequest(Decoder& decoder, DecodeRequest& request);
+// non-null request, for a frame of the given capture link type. Returns NETSIFT_OK or
+// NETSIFT_REFUSED.
+int serveRequest(Decoder& decoder, DecodeRequest& request, int linkType = 1);
 
 // Runs the requested mode over the decoder's current state.
 void runDecode(Decoder& decoder, uint16_t& lineCount, uint16_t frameLength, uint8_t mode);

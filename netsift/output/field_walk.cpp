@@ -140,7 +140,7 @@ void walkPreparedList(Decoder& decoder, uint16_t& lineCount, uint16_t decodableL
 }
 
 void walkFieldList(Decoder& decoder, uint16_t& lineCount, uint16_t frameLength) {
-    const int dissected = dissectFrame(decoder.fields, decoder.frame());
+    const int dissected = dissectFrame(decoder.fields, decoder.frame(), decoder.state.linkType);
     const uint16_t decodable = (dissected > 0 && dissected < frameLength) ? static_cast<uint16_t>(dissected) : frameLength;
     walkPreparedList(decoder, lineCount, decodable);
 }

@@ -39,7 +39,7 @@ void runDecode(Decoder& decoder, uint16_t& lineCount, uint16_t frameLength, uint
     addMoreMarker(decoder, lineCount);
 }
 
-int serveRequest(Decoder& decoder, DecodeRequest& request) {
+int serveRequest(Decoder& decoder, DecodeRequest& request, int linkType) {
     request.reservedA = 1;
     request.reservedB = 0;
     request.lineCount = 0;
@@ -56,6 +56,7 @@ int serveRequest(Decoder& decoder, DecodeRequest& request) {
     state.frameLengthRef = &request.frameLength;
     state.lines = static_cast<uint8_t*>(request.lines);
     state.bufferSize = request.bufferSize;
+    state.linkType = linkType;
     decoder.fields.options = state.options;
 
     runDecode(decoder, request.lineCount, request.frameLength, request.mode);

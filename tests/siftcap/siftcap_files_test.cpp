@@ -100,18 +100,18 @@ TEST_F(SiftcapTest, FramesOverTheRequestLimitAreDecodedOverTheirFirst65535Bytes)
     EXPECT_EQ(json[0].at("lines").items.size(), 255u);
 }
 
-TEST_F(SiftcapTest, OtherLinkTypesAreToldOnceAndCountedAsSkipped) {
-    const auto ether = udpFrame(1, 2, "raw");
-    const std::vector<uint8_t> ip(ether.begin() + 14, ether.end());
-    writePcap(path("raw.pcap"), DLT_RAW, {at(ip, 0, 0), at(ip, 1, 0), at(ip, 2, 0)});
+TEST_F(SiftcapTest, LinkTypesTheLibraryCannotDecodeAreToldOnceAndCountedAsSkipped) {
+    const auto ether = udpFrame(1, 2, "radio");
+    writePcap(path("radio.pcap"), DLT_IEEE802_11, {at(ether, 0, 0), at(ether, 1, 0), at(ether, 2, 0)});
     writePcap(path("ether.pcap"), DLT_EN10MB, {at(udpFrame(1, 2, "a"), 0, 0), at(udpFrame(1, 2, "b"), 1, 0)});
 
-    auto result = siftcap({"-x", path("raw.pcap"), path("ether.pcap")});
+    auto result = siftcap({"-x", path("radio.pcap"), path("ether.pcap")});
     EXPECT_EQ(result.exitCode, 0);
     const auto err = splitLines(result.err);
     ASSERT_EQ(err.size(), 2u) << result.err;
-    EXPECT_EQ(err[0], "siftcap: " + path("raw.pcap") + ": link type 12 (RAW, Raw IP) is not Ethernet; its frames are skipped");
-    EXPECT_EQ(err[1], "siftcap: 2 frames shown, 3 skipped (link type not Ethernet)");
+    EXPECT_EQ(err[0], "siftcap: " + path("radio.pcap") +
+                          ": link type 105 (IEEE802_11, 802.11) cannot be decoded; its frames are skipped");
+    EXPECT_EQ(err[1], "siftcap: 2 frames shown, 3 skipped (link type not decoded)");
     // With several inputs each one's frames come under its name, numbered from 1.
     const auto out = splitLines(result.out);
     ASSERT_FALSE(out.empty());
@@ -119,10 +119,84 @@ TEST_F(SiftcapTest, OtherLinkTypesAreToldOnceAndCountedAsSkipped) {
     EXPECT_EQ(out[1], "frame 1, 2026-12-13T18:39:58.000000Z, 43 bytes");
     EXPECT_NE(result.out.find("\nframe 2, 2026-12-13T18:39:59.000000Z, 43 bytes\n"), std::string::npos);
 
-    auto json = jsonLines(siftcap({"--json", "-x", path("raw.pcap"), path("ether.pcap")}).out);
+    auto json = jsonLines(siftcap({"--json", "-x", path("radio.pcap"), path("ether.pcap")}).out);
     ASSERT_EQ(json.size(), 2u);
     EXPECT_EQ(json[1].at("file").text, path("ether.pcap"));
     EXPECT_EQ(json[1].at("frame").number, 2);
+}
+
+// Captures of Linux "any" interfaces, loopback and raw IP decode from their own link
+// header on: the IP and UDP lines of the same datagram as behind Ethernet, each at its
+// place in the captured bytes (captures written by libpcap's own dump functions).
+TEST_F(SiftcapTest, EveryLinkTypeDecodesFromItsOwnLinkHeaderOn) {
+    const auto ether = udpFrame(1024, 53, "query");
+    const std::vector<uint8_t> ip(ether.begin() + 14, ether.end());
+    auto withHeader = [&](std::vector<uint8_t> header) {
+        header.insert(header.end(), ip.begin(), ip.end());
+        return header;
+    };
+    const std::vector<uint8_t> macSource(ether.begin() + 6, ether.begin() + 12);
+    std::vector<uint8_t> sll = {0x00, 0x04, 0x00, 0x01, 0x00, 0x06};
+    sll.insert(sll.end(), macSource.begin(), macSource.end());
+    sll.insert(sll.end(), {0x00, 0x00, 0x08, 0x00});
+    std::vector<uint8_t> sll2 = {0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x04, 0x06};
+    sll2.insert(sll2.end(), macSource.begin(), macSource.end());
+    sll2.insert(sll2.end(), {0x00, 0x00});
+    struct Case {
+        const char* name;
+        int dlt;
+        std::vector<uint8_t> frame;
+        std::vector<std::string> linkLines;  // at level 1, before the IP lines
+    };
+    const Case cases[] = {
+        {"sll", DLT_LINUX_SLL, withHeader(sll),
+         {"SLL   Packet type    4 (sent by us)", "SLL   Address        02.00.00.00.00.01", "SLL   Protocol       08.00 (IPv4)"}},
+        {"sll2", DLT_LINUX_SLL2, withHeader(sll2),
+         {"SLL   Protocol       08.00 (IPv4)", "SLL   Packet type    4 (sent by us)", "SLL   Address        02.00.00.00.00.01"}},
+        {"null", DLT_NULL, withHeader({0x02, 0x00, 0x00, 0x00}), {"LOOP  Family         02.00.00.00 (IPv4)"}},
+        {"loop", DLT_LOOP, withHeader({0x00, 0x00, 0x00, 0x02}), {"LOOP  Family         00.00.00.02 (IPv4)"}},
+        {"raw", DLT_RAW, ip, {}},
+        {"ipv4", DLT_IPV4, ip, {}},
+    };
+    writePcap(path("ether.pcap"), DLT_EN10MB, {at(ether, 0, 0)});
+    const auto reference = jsonLines(siftcap({"--json", "--detail", "1", path("ether.pcap")}).out);
+    ASSERT_EQ(reference.size(), 1u);
+    const auto& etherLines = reference[0].at("lines").items;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writePcap(path(std::string(c.name) + ".pcap"), c.dlt, {at(c.frame, 0, 0)});
+        const auto run = siftcap({"--json", "--detail", "1", path(std::string(c.name) + ".pcap")});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const auto objects = jsonLines(run.out);
+        ASSERT_EQ(objects.size(), 1u);
+        const auto& lines = objects[0].at("lines").items;
+        const long shift = static_cast<long>(c.frame.size()) - static_cast<long>(ether.size());
+        // Past the banners and the link lines, line for line the Ethernet decode's own
+        // lines from the IP header on, moved by the difference in link header length.
+        std::vector<std::string> link;
+        size_t k = 0;
+        while (k < lines.size() && lines[k].at("text").text.rfind("IP ", 0) != 0) {
+            const std::string& text = lines[k].at("text").text;
+            if (text.size() > 6 && text.find("****") == std::string::npos) link.push_back(text);
+            ++k;
+        }
+        EXPECT_EQ(link, c.linkLines);
+        size_t e = 0;
+        while (e < etherLines.size() && etherLines[e].at("text").text.rfind("IP ", 0) != 0) ++e;
+        ASSERT_LT(k, lines.size());
+        ASSERT_EQ(lines.size() - k, etherLines.size() - e);
+        for (; k < lines.size(); ++k, ++e) {
+            const std::string& text = lines[k].at("text").text;
+            // A data line names its own offset; banners and separator lines carry the
+            // position of the record behind them as it stood before the move.
+            if (text.rfind("DATA", 0) == 0 || text.size() <= 6 || text.find("****") != std::string::npos) continue;
+            EXPECT_EQ(text, etherLines[e].at("text").text);
+            if (etherLines[e].has("offset"))
+                EXPECT_EQ(lines[k].at("offset").number, etherLines[e].at("offset").number + shift)
+                    << lines[k].at("text").text;
+        }
+    }
 }
 
 // Where a file breaks off: inside the data of frame 3, or inside its record header.

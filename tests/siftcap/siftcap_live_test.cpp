@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "siftcap_fixture.h"
@@ -169,14 +170,30 @@ TEST_F(SiftcapTest, AnInterruptEndsALiveCaptureWithItsCounts) {
 
 // Frames of a link type that cannot be decoded would never count towards -c, so the
 // capture would never end: it is refused before it starts.
-TEST_F(SiftcapTest, ALiveCaptureOnALinkTypeThatCannotBeDecodedIsRefused) {
+// The "any" interface gives Linux cooked frames: they count towards --count, so the
+// capture ends, and decode from their link header on.
+TEST_F(SiftcapTest, ALiveCaptureOnAnyDecodesLinuxCookedFrames) {
     if (geteuid() != 0) GTEST_SKIP() << "live capture needs root";
-    const auto result = siftcap({"-i", "any", "-c", "2"});
-    EXPECT_EQ(result.exitCode, 7);
-    EXPECT_EQ(result.out, "");
-    EXPECT_TRUE(std::regex_match(
-        result.err, std::regex("siftcap: any: cannot capture: link type [0-9]+ \\(LINUX_SLL2?, [^)]+\\) cannot be decoded\n")))
-        << result.err;
+    LoopbackSender sender;
+    ASSERT_TRUE(sender.ready());
+    ProgramRun run;
+    run.args = {SIFTCAP_PATH, "-i", "any", "-c", "2", "--json", "--detail", "1", "-f", kLiveFilter};
+    run.whileRunning = [&](const RunningChild&) { sender.send(); };
+    const auto result = runProgram(run);
+    if (result.exitCode == 7) GTEST_SKIP() << "capture on any is not possible here: " << result.err;
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto objects = jsonLines(result.out);
+    ASSERT_EQ(objects.size(), 2u);
+    for (const auto& object : objects) {
+        const auto lines = texts(object);
+        const bool cooked = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("SLL   Protocol       08.00 (IPv4)", 0) == 0;
+        });
+        EXPECT_TRUE(cooked) << ::testing::PrintToString(lines);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "IP    Dest. address  127.0.0.1"), lines.end())
+            << ::testing::PrintToString(lines);
+    }
+    expectCountsOnExit(result.err, 2);
 }
 
 // With standard error on a terminal and standard output in a file, a slow input shows a

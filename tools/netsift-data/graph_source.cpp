@@ -26,6 +26,7 @@ constexpr PointName kPoints[] = {
     {"ipv4-options", kEntryIpv4Options, false}, {"tcp-options", kEntryTcpOptions, false},
     {"ipv4-stamps", kEntryIpv4Stamps, true},    {"ipv4-first-option", kEntryIpv4FirstOption, true},
     {"tcp-first-option", kEntryTcpFirstOption, true},
+    {"link-type", kEntryLinkType, true},
 };
 
 const PointName* pointNamed(std::string_view name) {
@@ -170,6 +171,12 @@ struct GraphParse {
                     state.flags |= kFlagSelectSaved;
                     continue;
                 }
+                if (value.starts_with("const:")) {
+                    const auto n = parseNumber(std::string_view(value).substr(6));
+                    if (!n || *n < 0 || *n > 0xFFFFFFFFLL) fail("select=" + value + " is not const:N with N from 0 to 4294967295");
+                    else state.selectWidth = kSelectConstant, state.selectMask = static_cast<uint32_t>(*n);
+                    continue;
+                }
                 std::string_view text = value;
                 const std::size_t shiftAt = text.find(">>");
                 std::optional<long> shift = 0;
@@ -239,7 +246,8 @@ struct GraphParse {
         uint64_t limit = 0xFFFFFFFFull;
         if (!(state.flags & kFlagSelectSaved)) {
             if (state.selectWidth == 0) return reject(at, "state " + quote(state.name) + " has no select= to compare with");
-            limit = (state.selectWidth == 4 ? 0xFFFFFFFFull : (1ull << (8 * state.selectWidth)) - 1);
+            limit = (state.selectWidth == 4 || state.selectWidth == kSelectConstant ? 0xFFFFFFFFull
+                                                                                  : (1ull << (8 * state.selectWidth)) - 1);
             limit = (limit & state.selectMask) >> state.selectShift;
         }
         const auto value = keyValue(at, t[1].text, limit);
@@ -510,7 +518,9 @@ std::string graphSourceText(const GraphSection& graph) {
         text += "\nstate " + s.name;
         if (s.templateNumber != kNoTemplate) text += " template=" + std::to_string(s.templateNumber);
         if (s.flags & kFlagSelectSaved) text += " select=saved";
-        else if (s.selectWidth != 0) {
+        else if (s.selectWidth == kSelectConstant) {
+            text += " select=const:" + std::to_string(s.selectMask);
+        } else if (s.selectWidth != 0) {
             text += " select=" + std::to_string(s.selectAt) + ":" + std::to_string(s.selectWidth);
             if (s.selectMask != 0xFFFFFFFF) {
                 char mask[16];

@@ -35,8 +35,6 @@ LINK_FRAMES = [
 ]
 
 
-@pytest.mark.xfail(strict=True, raises=netsift.DecodeError,
-                   reason="the library refuses link types other than Ethernet until it decodes link headers")
 @pytest.mark.parametrize("link_type, header", LINK_FRAMES)
 def test_other_link_types_show_the_network_layer_at_its_place_in_the_captured_bytes(data_dir, link_type, header):
     # Without the payload: a data line's text holds its offset in the frame.
