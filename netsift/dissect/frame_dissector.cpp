@@ -10,6 +10,7 @@
 
 #include "base/option_word.h"
 #include "dissect/parse_graph.h"
+#include "dissect/template_numbers.h"
 #include "files/field_record.h"
 #include "files/graph_format.h"
 
@@ -17,38 +18,9 @@ namespace netsift {
 
 namespace {
 
-// Template numbers whose roles the dissector relies on.
-constexpr uint16_t kMacHeader = 0;
-constexpr uint16_t kLlcHeader = 1;
-constexpr uint16_t kSnapHeader = 2;
-constexpr uint16_t kArp = 3;
-constexpr uint16_t kRarp = 4;
-constexpr uint16_t kIpv4Header = 5;
-constexpr uint16_t kTcpHeader = 6;
-constexpr uint16_t kIcmpHeader = 7;
-constexpr uint16_t kUdpHeader = 8;
-constexpr uint16_t kIcmpIdentifier = 89;
-constexpr uint16_t kIcmpUnused = 90;
-constexpr uint16_t kIcmpRedirect = 91;
-constexpr uint16_t kIcmpParameterProblem = 92;
-constexpr uint16_t kIcmpTimestamps = 93;
-constexpr uint16_t kIcmpAddressMask = 94;
-constexpr uint16_t kIcmpOriginalDatagram = 95;
-constexpr uint16_t kLlcControlI = 117;
-constexpr uint16_t kLlcControlS = 118;
-constexpr uint16_t kLlcControlU = 119;
-constexpr uint16_t kIpOptions = 391;
-constexpr uint16_t kIpRouteEntry = 392;
-constexpr uint16_t kIpTimestampOption = 393;
-constexpr uint16_t kIpTimestampEntry = 394;
-constexpr uint16_t kTcpOptions = 395;
-constexpr uint16_t kTcpMaxSegmentSize = 396;
-constexpr uint16_t kRouterAdvertisement = 426;
-constexpr uint16_t kRouterAddressEntry = 427;
-constexpr uint16_t kDomainNameReply = 428;
-// Used only while the graph section is loaded.
-constexpr uint16_t kDataAt = 397;        // a payload record at offset 0
-constexpr uint16_t kIpv4Fragment = 398;  // what a non-first fragment is
+// The templates whose roles the dissector relies on, by their labels in the data sources
+// (kMacHeader, kIpv4Header, ...; kData and kIpv4Fragment only while the graph is loaded).
+using namespace templates;
 
 // Type/length values of 1514 and up are EtherTypes; below, the field is an 802.3 length.
 constexpr uint16_t kFirstEtherType = 1514;
@@ -227,7 +199,7 @@ GraphResult runGraph(Dissection& s, uint8_t point, uint32_t key, int position, i
 // The bytes behind the last header reached, unless a payload record already ends the list.
 void appendDataAt(Dissection& s, int position) {
     const bool payloadLast = s.list.count != 0 && s.list.records[s.list.count - 1].recordKind == kKindPayload;
-    if (!payloadLast && position < viewEnd(s)) append(s, kDataAt, position);
+    if (!payloadLast && position < viewEnd(s)) append(s, kData, position);
 }
 
 // A header the graph hands back goes to the fixed rules; otherwise the bytes behind the
@@ -323,14 +295,14 @@ void icmpStage(Dissection& s) {
     case 10: appendBodies({kIcmpUnused}); break;
     case 5: appendBodies({kIcmpRedirect, kIcmpOriginalDatagram}); break;
     case 12: appendBodies({kIcmpParameterProblem, kIcmpOriginalDatagram}); break;
-    case 38: appendBodies({kDomainNameReply}); break;
+    case 38: appendBodies({kIcmpDomainNameReply}); break;
     case 9: {
         // The address entries follow the fixed part, 8 bytes each, from where the
         // Router Advertisement template's last record stands.
-        append(s, kRouterAdvertisement, at);
+        append(s, kIcmpRouterAdvertisement, at);
         const int entries = s.view(38 + at);
         const int first = s.list.count ? s.list.records[s.list.count - 1].frameOffset : 0;
-        for (int i = 0; i < entries; ++i) append(s, kRouterAddressEntry, first + 8 * i);
+        for (int i = 0; i < entries; ++i) append(s, kIcmpRouterAddress, first + 8 * i);
         break;
     }
     default:
@@ -371,7 +343,7 @@ void ipv4Stage(Dissection& s) {
 
     const int headerWords = s.view(14) & 0x0F;
     if (headerWords > 5) {
-        const uint16_t appended = append(s, kIpOptions);
+        const uint16_t appended = append(s, kIpv4Options);
         const int optionsLength = headerWords * 4 - 20;
         const uint8_t type = s.view(34);
         // Entries stop at the option's own length as well as at the header's end.
@@ -381,17 +353,17 @@ void ipv4Stage(Dissection& s) {
         switch (type & 0x7F) {
         case 7: case 9:  // Record Route, Strict Source and Record Route
             if (optionsLength > 4)
-                for (int i = 0; i < std::min(headerWords - 6, (ownLength - 3) / 4); ++i) append(s, kIpRouteEntry, 38 + 4 * i);
+                for (int i = 0; i < std::min(headerWords - 6, (ownLength - 3) / 4); ++i) append(s, kIpv4RouteEntry, 38 + 4 * i);
             break;
         case 0x44: {  // Timestamp
-            append(s, kIpTimestampOption);
+            append(s, kIpv4TimestampOption);
             const int flag = s.view(37) & 0x0F;
             if (s.extended && flag != 1 && flag != 3) {
                 // Stamps without addresses, or a flag no one defined: the graph tells.
                 runGraph(s, graph::kEntryIpv4Stamps, flag, 38, 34 + std::min(ownLength, optionsLength));
                 break;
             }
-            for (int i = 0; i < std::min(optionsLength - 4, ownLength - 4) / 8; ++i) append(s, kIpTimestampEntry, 38 + 8 * i);
+            for (int i = 0; i < std::min(optionsLength - 4, ownLength - 4) / 8; ++i) append(s, kIpv4TimestampEntry, 38 + 8 * i);
             break;
         }
         default: break;
