@@ -1,9 +1,10 @@
 // siftcap's reading of capture files (pcap and pcapng through libpcap, then the decode of
-// every Ethernet frame and its text or JSON output) over any capture file, with the
-// shipped data files loaded.
+// every frame of a link type it decodes, and its text or JSON output) over any capture
+// file, with a session over the shipped data files.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <string>
 
@@ -17,6 +18,7 @@ using namespace netsift::fuzz;
 namespace {
 std::string capturePath;
 std::FILE* sink = nullptr;
+std::string dataFolder;
 siftcap::Options textRun;
 siftcap::Options jsonRun;
 
@@ -25,7 +27,12 @@ siftcap::Options jsonRun;
 void readWithOutputTo(std::FILE* output, const siftcap::Options& options) {
     siftcap::RunState state;
     state.options = &options;
-    state.decoder = siftcap::makeFrameDecoder(&decodePacket, options.request);
+    std::string error;
+    state.decoder = siftcap::makeFrameDecoder(dataFolder, options.request, error);
+    if (!state.decoder.session) {
+        std::fprintf(stderr, "fuzz_capture: %s\n", error.c_str());
+        std::abort();
+    }
     std::FILE* const savedOut = stdout;
     std::FILE* const savedErr = stderr;
     stdout = stderr = output;
@@ -39,6 +46,7 @@ void readWithOutputTo(std::FILE* output, const siftcap::Options& options) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     silenceMessageBoxes();
     const std::string folder = shippedDataDir();
+    dataFolder = folder;
     reloadDataFiles(folder);
     reportLoadedData("fuzz_capture", folder);
     capturePath = scratchFolder() + "/input.pcap";

@@ -68,7 +68,8 @@ def _sample_frames() -> dict[str, bytes]:
 
 
 def _golden_frames() -> dict[str, bytes]:
-    text = (REPOSITORY / "tests" / "golden" / "golden_frames.cpp").read_text()
+    golden = REPOSITORY / "tests" / "golden"
+    text = (golden / "golden_frames.cpp").read_text() + (golden / "graph_frames.inc").read_text()
     frames = dict(_sample_frames())
     for name, body in re.findall(r'\{"([\w.\-]+)", \{\s*((?:0x[0-9A-Fa-f]{2},\s*)+)\}\}', text):
         frames[name] = _bytes_of(body)
