@@ -45,6 +45,8 @@ constexpr int kNoRecord = -1;
 enum Noted { kLengthRecord, kRawFrameRecord, kTypeRecord, kNetworkStart, kNotedCount };
 
 struct Dissection {
+    explicit Dissection(FieldList& target) : list(target) {}
+
     FieldList& list;
     bool finalSeparators = false;  // separators take their follower's place after its shift
     // Every frame byte is read through the view. A position outside the captured frame
@@ -484,7 +486,7 @@ int dissectFrame(FieldList& list, FrameView frame, int linkType) {
     clearFieldList(list);
     if (!list.data || !list.data->descriptionsLoaded) return 0;
 
-    Dissection s{list};
+    Dissection s(list);
     s.frame = frame;
     s.decodableLength = frame.length;
     s.extended = list.data->graph.states != nullptr;
