@@ -128,7 +128,7 @@ struct Reader {
                 if (!readString(key) || !take(':')) return false;
                 JsonValue member;
                 if (!readValue(member, depth + 1)) return false;
-                value.members.emplace_back(std::move(key), std::move(member));
+                value.members.push_back({std::move(key), std::move(member)});
             } while (take(','));
             return take('}');
         }
