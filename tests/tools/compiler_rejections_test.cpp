@@ -80,6 +80,7 @@ std::vector<Rejection> rejections() {
         {"state named stop", field("T MAC 124 0 1 hex") + "state stop\n", {}, "protocol/p.txt:6: a state line is"},
         {"state of an undefined template", field("T MAC 124 0 1 hex") + "state s template=2\n", {}, "protocol/p.txt:6: state 's': template 2 is not defined"},
         {"state with a bad select", field("T MAC 124 0 1 hex") + "state s select=0:3\n", {}, "protocol/p.txt:6: state 's': select=0:3 is not AT:WIDTH"},
+        {"constant selector out of range", field("T MAC 124 0 1 hex") + "state s select=const:0x100000000\n", {}, "protocol/p.txt:6: state 's': select=const:0x100000000 is not const:N"},
         {"state with a bad expression", field("T MAC 124 0 1 hex") + "state s advance=1:1*x\n", {}, "protocol/p.txt:6: state 's': advance=1:1*x is not a number, rest, or AT:WIDTH"},
         {"state with an unknown key", field("T MAC 124 0 1 hex") + "state s colour=red\n", {}, "protocol/p.txt:6: state 's': unknown key 'colour'"},
         {"state going nowhere", field("T MAC 124 0 1 hex") + "state s next=t\n", {}, "protocol/p.txt:6: state 't' is not defined"},

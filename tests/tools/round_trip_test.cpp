@@ -45,7 +45,9 @@ const std::vector<data::SourceFile> kProtocol = {
      "state item template=300 select=saved list=head need=3 min=2 length=1:1-2 advance=1:1 bad=rest next=stop\n"
      "on 0 item\n"
      "state rest template=300 length=rest advance=rest\n"
-     "state back select=0:4 handoff=ip-protocol\n"},
+     "state back select=0:4 handoff=ip-protocol\n"
+     "entry link-type 113 cooked\n"
+     "state cooked template=300 select=const:0x86DD advance=16 handoff=ethertype\n"},
 };
 const std::vector<data::SourceFile> kNames = {
     {"names/stations.txt", "table 0 stations\n08:00:20:09:4e:d2 gateway\nFF-FF-FF-FF-FF-FF \" everyone \"\n"},
@@ -90,6 +92,8 @@ TEST(RoundTrip, DumpsOfCompiledFilesBuildBackToTheSameBytes) {
     EXPECT_NE(dump.find("state s0 template=300 select=-2:2&0xFFF0>>4 save next=s1 enter=1:1*8+8 advance=2 decodable=4:2+40\n"
                         "on 7 s3\non 2184 s1\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("entry tcp-options 0 s1\nentry tcp-options 2 s0\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("entry link-type 113 s4\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("state s4 template=300 select=const:34525 handoff=ethertype advance=16\n"), std::string::npos) << dump;
     ASSERT_TRUE(data::dumpDataFile(images.nameFile, dump, error));
     EXPECT_NE(dump.find("table 77 table-77 keylength=3\n000000  zero\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("FF:FF:FF:FF:FF:FF \" everyone \""), std::string::npos) << dump;
