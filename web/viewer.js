@@ -224,8 +224,10 @@
     setState("ready");
   }
 
+  // Resolves once the rows just built have been painted: a frame callback runs before its
+  // paint, so the callback of the frame after it runs once that paint is done.
   function nextPaint() {
-    return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
   }
 
   function resetCapture() {
