@@ -110,7 +110,12 @@ TEST_F(ParseGraphTest, TheSectionFollowsTheTemplatesAndAFileWithoutItDecodesByTh
     const auto graphTimestamps = texts(timestamps);
     EXPECT_FALSE(has(graphTimestamps, "TCPOP Option length  1"));
     EXPECT_TRUE(has(graphTimestamps, "TCPOP Timestamp      123456"));
-    EXPECT_TRUE(has(graphTimestamps, "DATA  Data   0/0066  GET / HTTP/1.0...."));
+    // What follows the options starts at the data offset: here an HTTP request.
+    const auto request = decode(timestamps);
+    const auto line = std::find_if(request.begin(), request.end(),
+                                   [](const auto& l) { return l.text == "HTTP  Request line   GET / HTTP/1.0"; });
+    ASSERT_NE(line, request.end());
+    EXPECT_EQ(line->frameOffset, 66);
 }
 
 TEST_F(ParseGraphTest, AnUnsoundSectionIsIgnoredAndTheDescriptionsStand) {
