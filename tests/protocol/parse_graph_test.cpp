@@ -386,6 +386,10 @@ TEST_F(ParseGraphTest, NamePointersCountFromTheMarkedMessage) {
 // there were none.
 TEST_F(ParseGraphTest, AWildcardEntryIsTakenOnlyWhereItsSelectorMatches) {
     auto protocol = shippedSources("protocol");
+    // A point has one wildcard: the shipped one (TLS) makes way for this test's own.
+    for (auto& source : protocol)
+        if (const auto at = source.text.find("entry tcp-port any "); at != std::string::npos)
+            source.text.erase(at, source.text.find('\n', at) - at);
     const auto plain = compileFixture(protocol, shippedSources("names"));
     protocol.push_back({"protocol/90-guess.txt",
                         "layer 40 GUESS \"\"\n"
