@@ -83,18 +83,6 @@ int64_t lineLength(const GraphWalk& walk, int start, int bound, bool withEnd) {
     return 0;
 }
 
-// Text lines up to and including the first empty one (a header block): 0 when the bound
-// comes first.
-int64_t textHeadLength(const GraphWalk& walk, int start, int bound) {
-    for (int lineStart = start; lineStart < bound;) {
-        const int64_t line = lineLength(walk, lineStart, bound, true);
-        if (line == 0) return 0;
-        if (line == 1 || (line == 2 && walk.at(lineStart) == '\r')) return lineStart + line - start;
-        lineStart += static_cast<int>(line);
-    }
-    return 0;
-}
-
 // The value of an expression at position; fromFrame tells whether it read the frame.
 int64_t evaluate(const Expr& e, const GraphWalk& walk, int position, int bound, bool& fromFrame) {
     fromFrame = false;
@@ -112,7 +100,6 @@ int64_t evaluate(const Expr& e, const GraphWalk& walk, int position, int bound, 
     case kExprBerSize: value = berSize(walk, at, bound); break;
     case kExprLine: value = lineLength(walk, at, bound, true); break;
     case kExprLineText: value = lineLength(walk, at, bound, false); break;
-    case kExprTextHead: value = textHeadLength(walk, at, bound); break;
     default: return 0;
     }
     fromFrame = true;

@@ -326,9 +326,7 @@ TEST_F(ParseGraphTest, MeasuresTakeTheWalkOverNamesBerElementsAndLines) {
         "entry ethertype 0x88B8 masked\n"
         "state masked template=300 advance=0:2&0x1FF+2 next=masked\n"
         "entry ethertype 0x88B9 wide\n"
-        "state wide template=300 advance=0:3 next=wide\n"
-        "entry ethertype 0x88BA head\n"
-        "state head template=302 length=text-head:0 advance=text-head:0 next=head\n";
+        "state wide template=300 advance=0:3 next=wide\n";
     load(compileFixture({{"p.txt", std::string(kItemSources) + graph}}).protocolFile);
     ASSERT_TRUE((loadedFiles().graph.states != nullptr));
     const std::vector<uint8_t> longName = {7, 'e', 'x', 'a', 'm', 'p', 'l', 'e', 3, 'o', 'r', 'g', 0};
@@ -357,9 +355,6 @@ TEST_F(ParseGraphTest, MeasuresTakeTheWalkOverNamesBerElementsAndLines) {
          {{"ITEM  Item           254", 14}, {"ITEM  Item           2", 17}}},
         {"a three-byte length", 0x88B9, {0x00, 0x00, 0x04, 0xAA, 0x00, 0x00, 0x03},
          {{"ITEM  Item           0", 14}, {"ITEM  Item           0", 18}}},
-        {"heads up to an empty line, CRLF or bare LF; one without it is not taken", 0x88BA,
-         {'a', '\r', '\n', '\r', '\n', 'b', '\n', '\n', 'c', '\r', '\n'},
-         {{"MSG   Line           a<0d><0a><0d><0a>", 14}, {"MSG   Line           b<0a><0a>", 19}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

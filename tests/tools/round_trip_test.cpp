@@ -54,8 +54,7 @@ const std::vector<data::SourceFile> kProtocol = {
      "entry tcp-port any guess\n"
      "state guess select=0:2 mark length=name:2+1 advance=0:3&0x1FF*2-1 next=ber\n"
      "on 0x1603 ber\n"
-     "state ber length=ber-header:0-1 enter=ber-size:0 advance=line:0 decodable=line-text:-3\n"
-     "state texthead enter=text-head:0 next=stop\n"},
+     "state ber length=ber-header:0-1 enter=ber-size:0 advance=line:0 decodable=line-text:-3\n"},
 };
 const std::vector<data::SourceFile> kNames = {
     {"names/stations.txt", "table 0 stations\n08:00:20:09:4e:d2 gateway\nFF-FF-FF-FF-FF-FF \" everyone \"\n"},

@@ -58,7 +58,7 @@ struct ExprKindName {
 };
 constexpr ExprKindName kExprKinds[] = {
     {"name", kExprName}, {"ber-header", kExprBerHeader}, {"ber-size", kExprBerSize},
-    {"line", kExprLine}, {"line-text", kExprLineText}, {"text-head", kExprTextHead},
+    {"line", kExprLine}, {"line-text", kExprLineText},
 };
 
 std::optional<int16_t> addOf(std::string_view text) {
@@ -271,7 +271,7 @@ struct GraphParse {
                 const auto e = parseExpr(value);
                 if (!e) {
                     fail(key + "=" + value + " is not a number, rest, AT:WIDTH[&MASK][*SCALE][+ADD] (WIDTH 1-4, MASK up to 0xFFFF), "
-                         "or name:, ber-header:, ber-size:, line:, line-text:, text-head: AT[+ADD]");
+                         "or name:, ber-header:, ber-size:, line:, line-text: AT[+ADD]");
                     continue;
                 }
                 (key == "length" ? state.length : key == "enter" ? state.enter : key == "advance" ? state.advance : state.decodable) = *e;
