@@ -147,7 +147,9 @@ TEST_F(SessionTest, AFolderThatCannotServeIsNamedWithItsFileAndFault) {
         {"no files", std::nullopt, std::nullopt, "PROTOCOL.PTC", "cannot be opened (No such file or directory)"},
         {"no name file", protocol, std::nullopt, "SYSTEM.BIN", "cannot be opened (No such file or directory)"},
         {"empty protocol file", FileBytes{}, names, "PROTOCOL.PTC", "it is cut short in its header"},
-        {"protocol file cut in its templates", cut(protocol, protocol.size() / 2), names, "PROTOCOL.PTC",
+        // A few kilobytes in: past the layer names, well before the parse graph, however
+        // large the graph grows.
+        {"protocol file cut in its templates", cut(protocol, 4096), names, "PROTOCOL.PTC",
          "it is cut short in its templates"},
         {"protocol file cut in its parse graph", cut(protocol, protocol.size() - 100), names, "PROTOCOL.PTC",
          "its parse graph section is cut short or not sound"},

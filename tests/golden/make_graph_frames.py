@@ -245,6 +245,182 @@ FRAMES += [
 ]
 
 
+# DNS, multicast DNS, LLMNR, DNS over TCP; NetBIOS name service; SNMP v1 and v2c.
+from scapy.all import (ASN1_INTEGER, ASN1_OID, ASN1_TIME_TICKS, DNSRR, DNSRRMX, DNSRROPT,
+                       DNSRRSOA, DNSRRSRV, EDNS0TLV, LLMNRQuery, SNMP,
+                       SNMPbulk, SNMPget, SNMPresponse, SNMPtrapv1, SNMPtrapv2, SNMPvarbind)
+
+MAC_S = "00:00:0c:aa:bb:cc"   # the name server's router side
+
+
+def ber(tag, content):
+    """A BER element: its identifier, its definite length (short or long form), its content."""
+    size = len(content)
+    length = bytes([size]) if size < 0x80 else bytes([0x80 | ((size.bit_length() + 7) // 8)]) + size.to_bytes((size.bit_length() + 7) // 8, "big")
+    return bytes([tag]) + length + content
+
+
+def with_length(message):
+    """A DNS message as TCP carries it: its length in two bytes first."""
+    return len(message).to_bytes(2, "big") + message
+
+
+def nbns_header(ident, flags, qd=0, an=0):
+    return ident.to_bytes(2, "big") + flags.to_bytes(2, "big") + bytes([0, qd, 0, an, 0, 0, 0, 0])
+
+
+def netbios_name(name, suffix, pad=b" "):
+    """A NetBIOS name as the name service encodes it: 16 bytes as 32 letters, no scope."""
+    raw = name.encode().ljust(15, pad) + bytes([suffix])
+    letters = b"".join(bytes([0x41 + (byte >> 4), 0x41 + (byte & 0x0F)]) for byte in raw)
+    return b"\x20" + letters + b"\x00"
+
+
+def oid(dotted):
+    """The content bytes of an object identifier."""
+    arcs = [int(a) for a in dotted.split(".")]
+    out = bytes([40 * arcs[0] + arcs[1]])
+    for arc in arcs[2:]:
+        chunk = [arc & 0x7F]
+        while arc > 0x7F:
+            arc >>= 7
+            chunk.insert(0, 0x80 | (arc & 0x7F))
+        out += bytes(chunk)
+    return out
+
+
+FRAMES += [
+    ("dns-query-a",
+     "DNS standard query (recursion desired) for the A record of www.example.com.",
+     eth(dst=MAC_S) / IP(src="192.9.200.25", dst="192.9.200.1", id=0x0301)
+     / UDP(sport=40053, dport=53) / DNS(id=0x1234, rd=1, qd=DNSQR(qname="www.example.com", qtype="A"))),
+    ("dns-response-compressed",
+     "DNS response to it: a CNAME, then the A and AAAA records of the canonical name, every "
+     "name after the question a compression pointer.",
+     eth(src=MAC_S, dst=MAC_A) / IP(src="192.9.200.1", dst="192.9.200.25", id=0x0302)
+     / UDP(sport=53, dport=40053)
+     / DNS(id=0x1234, qr=1, rd=1, ra=1, qd=DNSQR(qname="www.example.com", qtype="A"),
+           an=DNSRR(rrname="www.example.com", type="CNAME", ttl=3600, rdata="example.com")
+           / DNSRR(rrname="example.com", type="A", ttl=300, rdata="192.0.2.80")
+           / DNSRR(rrname="example.com", type="AAAA", ttl=300, rdata="2001:db8::80")).compress()),
+    ("dns-response-records",
+     "DNS response with MX, TXT (two strings), SRV and PTR answers, and the zone's SOA in "
+     "the authority section.",
+     eth(src=MAC_S, dst=MAC_A) / IP(src="192.9.200.1", dst="192.9.200.25", id=0x0303)
+     / UDP(sport=53, dport=40054)
+     / DNS(id=0x2345, qr=1, aa=1, rd=1, ra=1, qd=DNSQR(qname="example.com", qtype=255),
+           an=DNSRRMX(rrname="example.com", type="MX", ttl=3600, preference=10, exchange="mail.example.com")
+           / DNSRR(rrname="example.com", type="TXT", ttl=3600, rdata=[b"v=spf1 -all", b"hello"])
+           / DNSRRSRV(rrname="_sip._udp.example.com", ttl=600, priority=1, weight=5, port=5060,
+                      target="sip.example.com")
+           / DNSRR(rrname="80.2.0.192.in-addr.arpa", type="PTR", ttl=600, rdata="www.example.com"),
+           ns=DNSRRSOA(rrname="example.com", ttl=3600, mname="ns.example.com", rname="hostmaster.example.com",
+                       serial=2024010101, refresh=7200, retry=900, expire=1209600, minimum=300)).compress()),
+    ("dns-edns",
+     "DNS query with EDNS: an OPT record in the additional section (payload 1232, DNSSEC OK) "
+     "with a cookie option.",
+     eth(dst=MAC_S) / IP(src="192.9.200.25", dst="192.9.200.1", id=0x0304)
+     / UDP(sport=40055, dport=53)
+     / DNS(id=0x3456, rd=1, ad=1, qd=DNSQR(qname="example.org", qtype="AAAA"),
+           ar=DNSRROPT(rclass=1232, z=0x8000,
+                       rdata=[EDNS0TLV(optcode=10, optdata=bytes.fromhex("0102030405060708"))]))),
+    ("dns-tcp",
+     "DNS response over TCP, its two-byte length first: the SOA of example.com.",
+     eth(src=MAC_S, dst=MAC_A) / IP(src="192.9.200.1", dst="192.9.200.25", id=0x0305)
+     / TCP(sport=53, dport=40056, seq=100, ack=200, flags="PA", window=1024)
+     / Raw(with_length(bytes(
+         DNS(id=0x4567, qr=1, aa=1, qd=DNSQR(qname="example.com", qtype="SOA"),
+             an=DNSRRSOA(rrname="example.com", ttl=3600, mname="ns.example.com", rname="hostmaster.example.com",
+                         serial=7, refresh=7200, retry=900, expire=1209600, minimum=300)).compress())))),
+    ("mdns-response",
+     "Multicast DNS response announcing a printer: a shared PTR, then SRV, TXT and A "
+     "records with the cache-flush bit.",
+     Ether(dst="01:00:5e:00:00:fb", src=MAC_A) / IP(src="192.9.200.25", dst="224.0.0.251", id=0x0306, ttl=255)
+     / UDP(sport=5353, dport=5353)
+     / DNS(id=0, qr=1, aa=1, rd=0, qd=None,
+           an=DNSRR(rrname="_ipp._tcp.local", type="PTR", ttl=4500, rdata="Printer._ipp._tcp.local")
+           / DNSRRSRV(rrname="Printer._ipp._tcp.local", rclass=0x8001, ttl=120, port=631, target="orion.local")
+           / DNSRR(rrname="Printer._ipp._tcp.local", type="TXT", rclass=0x8001, ttl=4500, rdata=[b"txtvers=1"])
+           / DNSRR(rrname="orion.local", type="A", rclass=0x8001, ttl=120, rdata="192.9.200.25")).compress()),
+    ("mdns-query",
+     "Multicast DNS query of two questions, the first asking for a unicast response, with "
+     "a known answer.",
+     Ether(dst="01:00:5e:00:00:fb", src=MAC_B) / IP(src="192.9.200.26", dst="224.0.0.251", id=0x0310, ttl=255)
+     / UDP(sport=5353, dport=5353)
+     / DNS(id=0, rd=0, qd=DNSQR(qname="_ipp._tcp.local", qtype="PTR", qclass=0x8001)
+           / DNSQR(qname="orion.local", qtype="A"),
+           an=DNSRR(rrname="_ipp._tcp.local", type="PTR", ttl=4400, rdata="Printer._ipp._tcp.local")).compress()),
+    ("llmnr-query",
+     "LLMNR query for the A record of the single-label name printer.",
+     Ether(dst="01:00:5e:00:00:fc", src=MAC_A) / IP(src="192.9.200.25", dst="224.0.0.252", id=0x0307, ttl=1)
+     / UDP(sport=50000, dport=5355) / LLMNRQuery(id=0x5678, qd=DNSQR(qname="printer", qtype="A"))),
+    ("nbns-query",
+     "NetBIOS name service broadcast query (recursion desired) for the workstation name FRED<00>.",
+     Ether(dst="ff:ff:ff:ff:ff:ff", src=MAC_A) / IP(src="192.9.200.25", dst="192.9.200.255", id=0x0308)
+     / UDP(sport=137, dport=137)
+     / Raw(nbns_header(0x6789, 0x0110, qd=1) + netbios_name("FRED", 0x00) + b"\x00\x20\x00\x01")),
+    ("nbns-response",
+     "NetBIOS name service positive response: FRED<00> at two addresses, an H-node.",
+     eth(src=MAC_B, dst=MAC_A) / IP(src="192.9.200.26", dst="192.9.200.25", id=0x0309)
+     / UDP(sport=137, dport=137)
+     / Raw(nbns_header(0x6789, 0x8500, an=1) + netbios_name("FRED", 0x00) + b"\x00\x20\x00\x01"
+           + (3600).to_bytes(4, "big") + b"\x00\x0c" + b"\x60\x00\xc0\x09\xc8\x1a" + b"\x60\x00\xc0\x09\xc9\x1a")),
+    ("nbns-node-status",
+     "NetBIOS name service node status (NBSTAT) response listing three names, then the "
+     "statistics with the unit ID.",
+     eth(src=MAC_B, dst=MAC_A) / IP(src="192.9.200.26", dst="192.9.200.25", id=0x030A)
+     / UDP(sport=137, dport=137)
+     / Raw(nbns_header(0x789A, 0x8400, an=1) + netbios_name("*", 0x00, pad=b"\x00") + b"\x00\x21\x00\x01"
+           + b"\x00\x00\x00\x00" + (1 + 3 * 18 + 46).to_bytes(2, "big") + b"\x03"
+           + b"MAILHOST       \x00\x04\x00" + b"WORKGROUP      \x00\x84\x00" + b"MAILHOST       \x20\x04\x00"
+           + bytes.fromhex("08002009" "4ed2") + bytes(40))),
+    ("snmp-v1-get",
+     "SNMPv1 get-request for sysDescr.0 and sysUpTime.0.",
+     eth(dst=MAC_B) / IP(src="192.9.200.25", dst="192.9.200.26", id=0x030B)
+     / UDP(sport=40161, dport=161)
+     / SNMP(version=0, community="public", PDU=SNMPget(id=1001, varbindlist=[
+         SNMPvarbind(oid="1.3.6.1.2.1.1.1.0"), SNMPvarbind(oid="1.3.6.1.2.1.1.3.0")]))),
+    ("snmp-v2c-response",
+     "SNMPv2c get-response of 155 bytes (long-form lengths) with an octet string, time ticks, "
+     "counter32, gauge32, counter64, an IP address, an object identifier, an integer and a "
+     "noSuchObject exception.",
+     eth(src=MAC_B, dst=MAC_A) / IP(src="192.9.200.26", dst="192.9.200.25", id=0x030C)
+     / UDP(sport=161, dport=40162)
+     / Raw(ber(0x30, ber(0x02, b"\x01") + ber(0x04, b"public") + ber(0xA2, ber(0x02, (1002).to_bytes(2, "big"))
+           + ber(0x02, b"\x00") + ber(0x02, b"\x00") + ber(0x30, b"".join(ber(0x30, ber(0x06, oid(name)) + value) for name, value in [
+               ("1.3.6.1.2.1.1.1.0", ber(0x04, b"mailhost router")),
+               ("1.3.6.1.2.1.1.3.0", ber(0x43, (123456).to_bytes(3, "big"))),
+               ("1.3.6.1.2.1.2.2.1.10.1", ber(0x41, b"\x00" + (4000000000).to_bytes(4, "big"))),
+               ("1.3.6.1.2.1.2.2.1.5.1", ber(0x42, (100000000).to_bytes(4, "big"))),
+               ("1.3.6.1.2.1.31.1.1.1.6.1", ber(0x46, (5000000000).to_bytes(5, "big"))),
+               ("1.3.6.1.2.1.4.20.1.1.192.9.200.26", ber(0x40, bytes([192, 9, 200, 26]))),
+               ("1.3.6.1.2.1.1.2.0", ber(0x06, oid("1.3.6.1.4.1.8072.3.2.10"))),
+               ("1.3.6.1.2.1.1.7.0", ber(0x02, b"\x48")),
+               ("1.3.6.1.2.1.1.9.1.2.99", ber(0x80, b""))])))))),
+    ("snmp-getbulk",
+     "SNMPv2c get-bulk request (no non-repeaters, 10 repetitions) from ifDescr.",
+     eth(dst=MAC_B) / IP(src="192.9.200.25", dst="192.9.200.26", id=0x030D)
+     / UDP(sport=40163, dport=161)
+     / SNMP(version=1, community="private", PDU=SNMPbulk(id=1003, non_repeaters=0, max_repetitions=10,
+                                                      varbindlist=[SNMPvarbind(oid="1.3.6.1.2.1.2.2.1.2")]))),
+    ("snmp-v1-trap",
+     "SNMPv1 trap: linkDown from an enterprise agent, with the ifIndex binding.",
+     eth(src=MAC_B, dst=MAC_A) / IP(src="192.9.200.26", dst="192.9.200.25", id=0x030E)
+     / UDP(sport=40164, dport=162)
+     / SNMP(version=0, community="public", PDU=SNMPtrapv1(
+         enterprise="1.3.6.1.4.1.8072.3.2.10", agent_addr="192.9.200.26", generic_trap=2, specific_trap=0,
+         time_stamp=4242, varbindlist=[SNMPvarbind(oid="1.3.6.1.2.1.2.2.1.1.2", value=ASN1_INTEGER(2))]))),
+    ("snmp-v2-trap",
+     "SNMPv2c trap: sysUpTime.0, snmpTrapOID.0 naming linkUp, and ifIndex.",
+     eth(src=MAC_B, dst=MAC_A) / IP(src="192.9.200.26", dst="192.9.200.25", id=0x030F)
+     / UDP(sport=40165, dport=162)
+     / SNMP(version=1, community="public", PDU=SNMPtrapv2(id=1004, varbindlist=[
+         SNMPvarbind(oid="1.3.6.1.2.1.1.3.0", value=ASN1_TIME_TICKS(4343)),
+         SNMPvarbind(oid="1.3.6.1.6.3.1.1.4.1.0", value=ASN1_OID("1.3.6.1.6.3.1.1.5.4")),
+         SNMPvarbind(oid="1.3.6.1.2.1.2.2.1.1.2", value=ASN1_INTEGER(2))]))),
+]
+
+
 def main():
     packets = []
     lines = ["// Generated by tests/golden/make_graph_frames.py (scapy); do not edit.\n"]

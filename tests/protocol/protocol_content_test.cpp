@@ -130,9 +130,12 @@ TEST_F(ProtocolContentTest, SampleFramesDissectIntoTheirHeaders) {
 
     const Dissected snmp = dissectSample(siftshow::kSnmpFrame, sizeof siftshow::kSnmpFrame, 0x02);
     EXPECT_EQ(snmp.result, 106);
-    EXPECT_EQ(layersOf(snmp.list), "MAC DATA IP DATA UDP DATA");
-    EXPECT_EQ(int{snmp.list.back().frameOffset}, 42);
-    EXPECT_EQ(snmp.list.back().visibility, 0);  // no payload asked for
+    // The message is described up to its last byte (the length of the last value, a
+    // NULL), so the datagram's payload record is not the last one and stays hidden.
+    EXPECT_EQ(layersOf(snmp.list), "MAC DATA IP DATA UDP DATA SNMP");
+    EXPECT_EQ(int{snmp.list.back().frameOffset}, 105);
+    for (const FieldRecord& record : snmp.list)
+        if (record.recordKind == kKindPayload) EXPECT_EQ(record.visibility, 0) << record.frameOffset;
 }
 
 }  // namespace

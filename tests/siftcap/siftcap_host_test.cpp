@@ -123,7 +123,8 @@ TEST_F(SiftcapTest, JsonFieldLinesNameTheFieldAndItsValue) {
     EXPECT_TRUE(has(smtp, "Flags", "_._.0.ACK.PSH.0.0.0"));
     EXPECT_TRUE(has(smtp, "Data   0/0054", "MAIL From:<alice@example.org>.."));
     const auto snmp = fieldsOf(objects[1]);
-    EXPECT_TRUE(has(snmp, "Data   7/0098", "81.40.09.81.48.5B.05.00 .@..H[.."));
+    EXPECT_TRUE(has(snmp, "Community", "public"));
+    EXPECT_TRUE(has(snmp, "Object", "mib2.4.20.1.2.192.9.200.91"));
     EXPECT_TRUE(has(snmp, "Source port", "161 (snmp)"));
 
     const auto cut = jsonLines(siftcap({"--json", "--max-lines", "5", path("sample.pcap")}).out);
@@ -239,7 +240,9 @@ TEST_F(SiftcapTest, DecodeSettingsShapeTheLines) {
         EXPECT_GT(full[i].size(), normal[i].size());
         EXPECT_EQ(count(noTitles[i], banner), 0);
         EXPECT_EQ(count(bare[i], banner) + count(bare[i], empty), 0);
-        EXPECT_LT(noPayload[i].size(), normal[i].size());
+        // The SNMP message is described to its last byte: only the mail has payload to leave out.
+        if (i == 0) EXPECT_LT(noPayload[i].size(), normal[i].size());
+        else EXPECT_EQ(noPayload[i].size(), normal[i].size());
         ASSERT_EQ(narrow[i].size(), 5u);
         for (size_t j = 0; j < 5; ++j) EXPECT_EQ(narrow[i][j], normal[i][j].substr(0, 12));
     }
