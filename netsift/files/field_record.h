@@ -68,6 +68,8 @@ enum DisplayType : uint8_t {
     kDisplayNumber2 = 29,       // as kDisplayNumber
     kDisplaySecondsLE = 30,     // little-endian count of seconds
     kDisplayIpv6 = 31,          // IPv6 address, RFC 5952 text
+    kDisplayNtpTime = 33,       // 8-byte NTP timestamp as a UTC date
+    kDisplayNtpShort = 34,      // NTP short time: 16.16 or 8.8 seconds, or a power of two
 };
 
 enum RecordKind : uint8_t {

@@ -137,7 +137,15 @@ void renderByDisplayType(FieldCall& call) {
             }
             break;
         case kDisplayIpv6: renderIpv6Address(text, bytes); break;
-        default: break;  // 9, 12-14 and 32-127 show the prefix alone
+        case kDisplayNtpTime:
+            renderNtpTimestamp(call);
+            call.valueName = nullptr;
+            break;
+        case kDisplayNtpShort:
+            renderNtpShort(call);
+            call.valueName = nullptr;
+            break;
+        default: break;  // 9, 12-14, 32 and 35-127 show the prefix alone
     }
 }
 

@@ -43,7 +43,7 @@ std::vector<Rejection> rejections() {
         {"layer without short name", field("Type 3 124 12 2 hex"), {}, "protocol/p.txt:5: field 'Type': layer 3 has no short name"},
         {"unknown layer", field("Type TCP 124 12 2 hex"), {}, "protocol/p.txt:5: field 'Type': unknown layer 'TCP'"},
         {"title without a title", field("Banner DATA 124 0 0 separator kind=title"), {}, "protocol/p.txt:5: field 'Banner': a title record needs a layer with a title, and layer 9 has none"},
-        {"display type 32", field("Type MAC 124 12 2 32"), {}, "protocol/p.txt:5: field 'Type': display type 32 is above 31"},
+        {"display type 35", field("Type MAC 124 12 2 35"), {}, "protocol/p.txt:5: field 'Type': display type 35 is above 34"},
         {"unknown display", field("Type MAC 124 12 2 hexadecimal"), {}, "protocol/p.txt:5: field 'Type': unknown display type 'hexadecimal'"},
         {"flag list without kind=flags", field("Flags MAC 124 12 1 tcp-flags"), {}, "protocol/p.txt:5: field 'Flags': unknown display type 'tcp-flags'"},
         {"display name for flags", field("Flags MAC 124 12 1 hex kind=flags"), {}, "protocol/p.txt:5: field 'Flags': unknown flag list 'hex'"},
