@@ -137,6 +137,10 @@ void renderByDisplayType(FieldCall& call) {
             }
             break;
         case kDisplayIpv6: renderIpv6Address(text, bytes); break;
+        case kDisplayDnsName:
+            renderDnsName(call);
+            call.valueName = nullptr;
+            break;
         case kDisplayNtpTime:
             renderNtpTimestamp(call);
             call.valueName = nullptr;
@@ -145,7 +149,7 @@ void renderByDisplayType(FieldCall& call) {
             renderNtpShort(call);
             call.valueName = nullptr;
             break;
-        default: break;  // 9, 12-14, 32 and 35-127 show the prefix alone
+        default: break;  // 9, 12-14 and 35-127 show the prefix alone
     }
 }
 
