@@ -242,6 +242,8 @@ FRAMES += [
          ext=[TLS_Ext_ServerName(servernames=[ServerName(servername=b"intranet.example")]),
               TLS_Ext_Unknown(type=0x0023, val=b""),
               TLS_Ext_ExtendedMasterSecret()]))),
+]
+
 
 # --- DHCP and BOOTP, NTP, LLDP, spanning tree BPDUs ---------------------------------
 from scapy.all import BOOTP, DHCP, LLC, STP, Dot3, Padding  # noqa: E402
