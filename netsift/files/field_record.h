@@ -74,6 +74,8 @@ enum DisplayType : uint8_t {
     kDisplaySecondsLE = 30,     // little-endian count of seconds
     kDisplayIpv6 = 31,          // IPv6 address, RFC 5952 text
     kDisplayDnsName = 32,       // DNS-encoded name, pointers followed from its message's start
+    kDisplayNtpTime = 33,       // 8-byte NTP timestamp as a UTC date
+    kDisplayNtpShort = 34,      // NTP short time: 16.16 or 8.8 seconds, or a power of two
 };
 
 // A DNS name record keeps its distance back to the start of its message in the two bytes

@@ -141,7 +141,15 @@ void renderByDisplayType(FieldCall& call) {
             renderDnsName(call);
             call.valueName = nullptr;
             break;
-        default: break;  // 9, 12-14 and 33-127 show the prefix alone
+        case kDisplayNtpTime:
+            renderNtpTimestamp(call);
+            call.valueName = nullptr;
+            break;
+        case kDisplayNtpShort:
+            renderNtpShort(call);
+            call.valueName = nullptr;
+            break;
+        default: break;  // 9, 12-14 and 35-127 show the prefix alone
     }
 }
 

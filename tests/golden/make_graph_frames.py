@@ -421,6 +421,147 @@ FRAMES += [
 ]
 
 
+# --- DHCP and BOOTP, NTP, LLDP, spanning tree BPDUs ---------------------------------
+from scapy.all import BOOTP, DHCP, LLC, STP, Dot3, Padding  # noqa: E402
+from scapy.contrib.lldp import (LLDPDUChassisID, LLDPDUEndOfLLDPDU,  # noqa: E402
+                                LLDPDUGenericOrganisationSpecific, LLDPDUManagementAddress,
+                                LLDPDUPortDescription, LLDPDUPortID, LLDPDUSystemCapabilities,
+                                LLDPDUSystemDescription, LLDPDUSystemName, LLDPDUTimeToLive)
+import struct  # noqa: E402
+
+CLIENT_MAC = bytes.fromhex("080020070d63")
+DHCP_XID = 0x3903F326
+
+
+def bootp(op, **fields):
+    return BOOTP(op=op, chaddr=CLIENT_MAC + bytes(10), xid=DHCP_XID, **fields)
+
+
+def ntp(first, stratum, poll, precision, delay, dispersion, refid, *stamps):
+    """An NTP header from its raw values; each timestamp is (seconds, fraction)."""
+    head = struct.pack("!BBbbII4s", first, stratum, poll, precision, delay, dispersion, refid)
+    return Raw(head + b"".join(struct.pack("!II", *stamp) for stamp in stamps))
+
+
+NTP_T1 = (0xEEC9DF6D, 0x1F9ADD38)   # 2026-12-14 03:22:21.123456789 UTC
+NTP_T2 = (0xEEC9DF6D, 0x33333333)   # .2 s later, as the server received it
+NTP_T3 = (0xEEC9DF6D, 0x40000000)   # .25 s, as it sent its answer
+NTP_REF = (0xEEC9DF44, 0x80000000)  # 41 s earlier, half a second in
+
+
+def bpdu(body, pad_to=60):
+    # The 802.3 length counts the LLC header and the BPDU, never the padding.
+    frame = Dot3(dst="01:80:c2:00:00:00", src=MAC_A, len=3 + len(body)) / LLC(dsap=0x42, ssap=0x42, ctrl=3) / body
+    short = pad_to - len(frame)
+    return frame / Padding(bytes(short)) if short > 0 else frame
+
+
+MST_BODY = (b"\x00" + struct.pack("!H", 64 + 16)             # version 1 length, version 3 length
+            + b"\x00" + b"region-1".ljust(32, b"\x00") + struct.pack("!H", 7)
+            + bytes.fromhex("ac36177f50283cd4b83821d8ab26de62")
+            + struct.pack("!I", 20000) + struct.pack("!H", 0x8000) + bytes.fromhex("080020070d63") + b"\x14"
+            # one MSTI: flags, regional root (instance 1), internal cost, priority, port priority, hops
+            + b"\x7c" + struct.pack("!H", 0x9001) + bytes.fromhex("00000c123456") + struct.pack("!I", 20000)
+            + b"\x80\x80\x14")
+
+FRAMES += [
+    ("dhcp-discover",
+     "DHCP discover, broadcast flag set: message type, client identifier, requested address, "
+     "host name, parameter request list, end.",
+     Ether(dst="ff:ff:ff:ff:ff:ff", src=MAC_A) / IP(src="0.0.0.0", dst="255.255.255.255", id=0x0301)
+     / UDP(sport=68, dport=67) / bootp(1, flags=0x8000)
+     / DHCP(options=[("message-type", "discover"), ("client_id", b"\x01" + CLIENT_MAC),
+                     ("requested_addr", "192.9.200.25"), ("hostname", "orion"),
+                     ("param_req_list", [1, 3, 6, 15, 51, 58, 59]), "end"])),
+    ("dhcp-offer",
+     "DHCP offer with a server name and boot file: server identifier, lease, renewal and "
+     "rebinding times, subnet mask, two routers, a DNS server, domain name, a vendor option, "
+     "end and two bytes of padding.",
+     Ether(dst=MAC_A, src=MAC_R) / IP(src="192.9.200.1", dst="192.9.200.25", id=0x0302)
+     / UDP(sport=67, dport=68)
+     / bootp(2, yiaddr="192.9.200.25", siaddr="192.9.200.1", sname=b"bootserver", file=b"/boot/pxelinux.0")
+     / DHCP(options=[("message-type", "offer"), ("server_id", "192.9.200.1"), ("lease_time", 86400),
+                     ("renewal_time", 43200), ("rebinding_time", 75600), ("subnet_mask", "255.255.255.0"),
+                     ("router", "192.9.200.1", "192.9.200.2"), ("name_server", "192.9.200.53"),
+                     ("domain", "example.org"), (43, b"\x01\x02"), "end", "pad", "pad"])),
+    ("dhcp-request",
+     "DHCP request from a client behind a relay (two hops): requested address, server "
+     "identifier, a client identifier of type 0 (text), parameter request list, end.",
+     Ether(dst=MAC_R, src=MAC_B) / IP(src="192.9.201.1", dst="192.9.200.1", id=0x0303)
+     / UDP(sport=67, dport=67) / bootp(1, hops=2, secs=3, giaddr="192.9.201.1")
+     / DHCP(options=[("message-type", "request"), ("requested_addr", "192.9.200.25"),
+                     ("server_id", "192.9.200.1"), ("client_id", b"\x00orion-1"),
+                     ("param_req_list", [1, 3, 6]), "end"])),
+    ("dhcp-ack",
+     "DHCP acknowledgement: server identifier, lease time, subnet mask, router, two DNS "
+     "servers, end.",
+     Ether(dst=MAC_A, src=MAC_R) / IP(src="192.9.200.1", dst="192.9.200.25", id=0x0304)
+     / UDP(sport=67, dport=68) / bootp(2, ciaddr="192.9.200.25", yiaddr="192.9.200.25")
+     / DHCP(options=[("message-type", "ack"), ("server_id", "192.9.200.1"), ("lease_time", 86400),
+                     ("subnet_mask", "255.255.255.0"), ("router", "192.9.200.1"),
+                     ("name_server", "192.9.200.53", "192.9.200.54"), "end"])),
+    ("bootp-reply",
+     "BOOTP reply without the DHCP cookie: a boot file, no server name, a vendor area of "
+     "64 zero bytes.",
+     Ether(dst=MAC_A, src=MAC_R) / IP(src="192.9.200.1", dst="192.9.200.25", id=0x0305)
+     / UDP(sport=67, dport=68)
+     / bootp(2, yiaddr="192.9.200.25", siaddr="192.9.200.1", file=b"vmunix", options=bytes(64))),
+    ("ntp-client",
+     "NTP version 4 client request: stratum 0, no reference, poll 2^10 s, precision "
+     "2^-20 s, only the transmit timestamp set.",
+     eth() / IP(src="192.9.200.25", dst="192.9.200.26", id=0x0306) / UDP(sport=40123, dport=123)
+     / ntp(0x23, 0, 10, -20, 0, 0, bytes(4), (0, 0), (0, 0), (0, 0), NTP_T1)),
+    ("ntp-server",
+     "NTP version 4 server answer at stratum 2: root delay 1/64 s, root dispersion 0.5 s, "
+     "an IPv4 reference and four timestamps.",
+     eth(dst=MAC_A, src=MAC_B) / IP(src="192.9.200.26", dst="192.9.200.25", id=0x0307)
+     / UDP(sport=123, dport=40123)
+     / ntp(0x24, 2, 10, -23, 0x00000400, 0x00008000, bytes([192, 9, 200, 1]), NTP_REF, NTP_T1, NTP_T2, NTP_T3)),
+    ("ntp-stratum1",
+     "NTP version 3 symmetric active packet of a stratum 1 server synchronized to GPS, the "
+     "leap indicator announcing a 61-second minute.",
+     eth(dst=MAC_A, src=MAC_B) / IP(src="192.9.200.26", dst="192.9.200.25", id=0x0308)
+     / UDP(sport=123, dport=123)
+     / ntp(0x59, 1, 6, -29, 0, 0x00000010, b"GPS\x00", NTP_REF, (0, 0), (0, 0), NTP_T3)),
+    ("lldp",
+     "LLDP of a bridge: chassis ID (MAC), port ID (interface name), time to live, port and "
+     "system descriptions, system name, capabilities (bridge and router, bridge enabled), a "
+     "management address (IPv4, ifIndex 3, an OID), an IEEE 802.1 port VLAN ID, end.",
+     Ether(dst="01:80:c2:00:00:0e", src=MAC_R, type=0x88CC)
+     / LLDPDUChassisID(subtype=4, id=bytes.fromhex("00000c123456"))
+     / LLDPDUPortID(subtype=5, id=b"Gi0/1")
+     / LLDPDUTimeToLive(ttl=120)
+     / LLDPDUPortDescription(description=b"uplink to orion")
+     / LLDPDUSystemName(system_name=b"gateway")
+     / LLDPDUSystemDescription(description=b"Bridge OS 4.2\r\n")
+     / LLDPDUSystemCapabilities(mac_bridge_available=1, router_available=1, mac_bridge_enabled=1)
+     / LLDPDUManagementAddress(management_address_subtype=1, management_address=bytes([192, 9, 200, 1]),
+                               interface_numbering_subtype=2, interface_number=3,
+                               object_id=bytes.fromhex("2b060102010202010103"))
+     / LLDPDUGenericOrganisationSpecific(org_code=0x0080C2, subtype=1, data=b"\x00\x64")
+     / LLDPDUEndOfLLDPDU()),
+    ("stp-config",
+     "IEEE 802.1D configuration BPDU with topology change: root 32768/0 behind path cost 4, "
+     "bridge 32768/1, port 0x8001, message age 1.5 s; padded to 60 bytes.",
+     bpdu(STP(bpduflags=0x01, rootid=0x8000, rootmac=MAC_R, pathcost=4, bridgeid=0x8001, bridgemac=MAC_A,
+              portid=0x8001, age=1.5, maxage=20, hellotime=2, fwddelay=15))),
+    ("stp-rstp",
+     "Rapid spanning tree BPDU of a designated port (proposal, learning, forwarding), root "
+     "priority 4096 with VLAN 10 as its system ID extension.",
+     bpdu(STP(version=2, bpdutype=2, bpduflags=0x3E, rootid=0x100A, rootmac=MAC_R, pathcost=20000,
+              bridgeid=0x800A, bridgemac=MAC_A, portid=0x8002, age=1, maxage=20, hellotime=2, fwddelay=15)
+          / Raw(b"\x00"))),
+    ("stp-mstp",
+     "Multiple spanning tree BPDU of region 'region-1' (revision 7) with one MSTI record.",
+     bpdu(STP(version=3, bpdutype=2, bpduflags=0x7C, rootid=0x8000, rootmac=MAC_R, pathcost=20000,
+              bridgeid=0x8000, bridgemac=MAC_A, portid=0x8001, age=0, maxage=20, hellotime=2, fwddelay=15)
+          / Raw(MST_BODY))),
+    ("stp-tcn",
+     "Topology change notification BPDU: four bytes, then the frame's padding.",
+     bpdu(Raw(b"\x00\x00\x00\x80"))),
+]
+
+
 def main():
     packets = []
     lines = ["// Generated by tests/golden/make_graph_frames.py (scapy); do not edit.\n"]

@@ -1,0 +1,158 @@
+// DHCP, NTP, LLDP and spanning tree BPDUs through the shipped data files, on frames
+// spoiled the ways captures spoil them: lists without their end, lengths past the frame,
+// headers cut short. Whatever the bytes, every line stays inside the frame, the walk
+// ends where the bytes do, and what is sound before the fault is still shown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/decode_harness.h"
+#include "support/process_access.h"
+
+namespace netsift::testing {
+namespace {
+
+struct Frame {
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
+const std::vector<Frame>& graphFrames() {
+    static const std::vector<Frame> frames = {
+#include "golden/graph_frames.inc"
+    };
+    return frames;
+}
+
+std::vector<uint8_t> frameNamed(const std::string& name) {
+    for (const auto& frame : graphFrames())
+        if (frame.name == name) return frame.bytes;
+    throw std::invalid_argument(name);
+}
+
+// Overwrites the one place where `from` stands in the frame with `to`.
+void replaceOnce(std::vector<uint8_t>& frame, const std::vector<uint8_t>& from, const std::vector<uint8_t>& to) {
+    const auto at = std::search(frame.begin(), frame.end(), from.begin(), from.end());
+    ASSERT_NE(at, frame.end()) << "pattern not in the frame";
+    ASSERT_EQ(std::search(at + 1, frame.end(), from.begin(), from.end()), frame.end()) << "pattern twice";
+    std::copy(to.begin(), to.end(), at);
+}
+
+// Cuts an IPv4 UDP frame to length, with the IP and UDP lengths saying so.
+void cutDatagram(std::vector<uint8_t>& frame, std::size_t length) {
+    frame.resize(length);
+    const auto setWord = [&](std::size_t at, std::size_t value) {
+        frame[at] = static_cast<uint8_t>(value >> 8);
+        frame[at + 1] = static_cast<uint8_t>(value);
+    };
+    setWord(16, length - 14);
+    setWord(38, length - 34);
+}
+
+struct SpoiledCase {
+    const char* what;
+    const char* frame;
+    std::function<void(std::vector<uint8_t>&)> spoil;
+    std::vector<std::string> shown;    // whole lines that must be there
+    std::vector<std::string> missing;  // texts no line may hold
+};
+
+std::vector<SpoiledCase> spoiledCases() {
+    return {
+        {"a DHCP option list without End runs to the datagram's end", "dhcp-ack",
+         [](auto& f) { cutDatagram(f, f.size() - 1); },
+         {"DHCP  DNS server     192.9.200.54"},
+         {"(End)", "DATA"}},
+        {"a DHCP option whose length passes the frame shows the bytes there are, and ends the list",
+         "dhcp-discover", [](auto& f) { replaceOnce(f, {12, 5, 'o', 'r'}, {12, 200}); },
+         {"DHCP  Option         12 (Host Name)", "DHCP  Length         200",
+          "DHCP  Option bytes   6F.72.69.6F.6E.37.07.01"},
+         {"Host name", "Requested opt", "(End)", "DATA"}},
+        {"a BOOTP message cut in its server name shows the fixed fields there are", "dhcp-offer",
+         [](auto& f) { cutDatagram(f, 42 + 100); },
+         {"DHCP  Client MAC     08.00.20.07.0D.63 (orion)"},
+         {"Boot file", "Magic cookie", "Option", "DATA"}},
+        {"an NTP header cut in its origin timestamp", "ntp-server", [](auto& f) { cutDatagram(f, 42 + 30); },
+         {"NTP   Reference time 2026-12-14 03:21:40.500000000 UTC", "NTP   Origin time    EE.C9.DF.6D.1F.9A"},
+         {"Receive time", "Transmit time", "DATA"}},
+        {"a kiss-o'-death message names its code", "ntp-server",
+         [](auto& f) { replaceOnce(f, {0x24, 2, 10}, {0x24, 0, 10}), replaceOnce(f, {192, 9, 200, 1, 0xEE}, {'R', 'A', 'T', 'E'}); },
+         {"NTP   Stratum        0 (unspecified or invalid)", "NTP   Kiss code      RATE"},
+         {"Reference ID"}},
+        {"a control message shows its first byte and leaves the rest as data", "ntp-client",
+         [](auto& f) { f[42] = 0x26; },
+         {"NTP   Mode           6 (control message)"},
+         {"Stratum", "Transmit time"}},
+        {"an LLDP TLV whose length passes the frame shows the bytes there are, and ends the walk", "lldp",
+         [](auto& f) { replaceOnce(f, {0x0C, 0x0F, 'B', 'r'}, {0x0D, 0xFF}); },
+         {"LLDP  TLV type       6 (System Description)", "LLDP  TLV length     511",
+          "LLDP  TLV bytes      42.72.69.64.67.65.20.4F"},
+         {"System descr.", "System caps", "End of LLDPDU", "DATA"}},
+        {"a management address longer than its TLV leaves the next TLV found", "lldp",
+         [](auto& f) { replaceOnce(f, {0x10, 0x16, 0x05, 0x01}, {0x10, 0x16, 0x30, 0x01}); },
+         {"LLDP  Address length 48", "LLDP  TLV bytes      10.16.30.01.C0.09.C8.01",
+          "LLDP  TLV type       127 (Organization Specific)", "LLDP  TLV type       0 (End of LLDPDU)"},
+         {"Mgmt address", "Object ID"}},
+        {"a configuration BPDU cut in its max age", "stp-config", [](auto& f) { f.resize(17 + 30); },
+         {"STP   Message age    1.5 s", "STP   Max age        14"},
+         {"Hello time", "Forward delay", "DATA"}},
+        {"an MSTP BPDU whose version 3 length passes the frame shows its common part only", "stp-mstp",
+         [](auto& f) { replaceOnce(f, {0x00, 0x00, 0x50, 0x00}, {0x00, 0x02, 0x00, 0x00}); },
+         {"STP   Version 3 len  512", "STP   Remaining hops 20"},
+         {"MSTI record", "DATA"}},
+    };
+}
+
+class SpoiledFrames : public ::testing::TestWithParam<SpoiledCase> {
+protected:
+    static void SetUpTestSuite() {
+        MessageBoxCapture boxes;
+        ASSERT_EQ(globalVarsInit(), 1);
+        ASSERT_EQ(loadedFiles().descriptionsLoaded, 1) << "PROTOCOL.PTC in the test's folder";
+    }
+    static void TearDownTestSuite() { globalVarsDestroy(); }
+};
+
+void PrintTo(const SpoiledCase& c, std::ostream* out) { *out << c.what; }
+
+TEST_P(SpoiledFrames, StayInsideTheFrameAndShowWhatIsSound) {
+    const SpoiledCase& c = GetParam();
+    std::vector<uint8_t> frame = frameNamed(c.frame);
+    c.spoil(frame);
+    if (::testing::Test::HasFatalFailure()) return;
+
+    std::vector<uint8_t> buffer;
+    DecodeRequest request = sampleRequest(frame, buffer);
+    request.detailLevel = NETSIFT_DETAIL_FULL;
+    ASSERT_EQ(decodePacket(&request), 1);
+    const auto lines = storedLines(request);
+    ASSERT_LT(lines.size(), 255u) << "the list must end by the bytes, not by the line limit";
+
+    std::string all;
+    for (const auto& line : lines) {
+        all += line.text + "\n";
+        EXPECT_LE(line.text.size(), 55u) << line.text;
+        EXPECT_GE(line.frameOffset, 0) << line.text;
+        EXPECT_LT(line.frameOffset, static_cast<int>(frame.size())) << line.text;
+        if (line.text.size() > 6) {
+            EXPECT_LE(line.frameOffset + line.byteLength, static_cast<int>(frame.size())) << line.text;
+        }
+    }
+    for (const auto& text : c.shown)
+        EXPECT_NE(all.find(text + "\n"), std::string::npos) << "no line " << text << " in\n" << all;
+    for (const auto& text : c.missing) EXPECT_EQ(all.find(text), std::string::npos) << text << " in\n" << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, SpoiledFrames, ::testing::ValuesIn(spoiledCases()),
+                         [](const ::testing::TestParamInfo<SpoiledCase>& info) {
+                             std::string name = std::string(info.param.frame) + "_" + std::to_string(info.index);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace netsift::testing
