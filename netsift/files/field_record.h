@@ -11,7 +11,8 @@ namespace netsift {
 struct FieldRecord {
     char fieldName[15];     // NUL-padded; lines show at most 14 characters
     uint8_t layerIndex;     // entry of layerShortNames (and layerTitles for title records)
-    uint8_t visibility;     // bits 0-2: detail levels shown at; 0x10: needs one byte of data
+    uint8_t visibility;     // bits 0-2: detail levels shown at; 0x10: needs one byte of data;
+                            // bits 5-6: the record's role in a frame's one-line summary
     int16_t frameOffset;    // first byte of the field in the frame
     uint8_t byteLength;
     uint8_t displayType;    // bits 0-6: DisplayType; 0x80: the value is named by nameTableNo
@@ -35,6 +36,12 @@ static_assert(sizeof(TemplateEntry) == 5, "TemplateEntry is a count byte and a 3
 
 constexpr uint8_t kVisibilityLevels = 0x07;
 constexpr uint8_t kVisibilityNeedsData = 0x10;
+// Roles for the one-line summary. The field walk reads only the level bits, so a role
+// never changes which lines a decode shows.
+constexpr uint8_t kVisibilityRoleMask = 0x60;
+constexpr uint8_t kRoleSummary = 0x20;      // one of the facts the summary line lists
+constexpr uint8_t kRoleSource = 0x40;       // the frame's source address, or port of its transport
+constexpr uint8_t kRoleDestination = 0x60;  // the frame's destination address, or port
 constexpr uint8_t kDisplayNamed = 0x80;
 constexpr uint8_t kDisplayTypeBits = 0x7F;
 
