@@ -177,8 +177,19 @@ void linkStage(Dissection& s) {
 void networkStage(Dissection& s);
 void transportStage(Dissection& s, uint8_t protocol);
 
+// A name's pointers count from the start of its message, which the graph marked: each
+// name record keeps its distance to it (in bytes the record has no other use for), so
+// the distance survives every later move of the copies.
 uint16_t graphAppend(void* context, uint16_t templateNumber, int displacement) {
-    return append(*static_cast<Dissection*>(context), templateNumber, displacement);
+    Dissection& s = *static_cast<Dissection*>(context);
+    const uint16_t appended = append(s, templateNumber, displacement);
+    for (int i = s.list.count - appended; i < s.list.count; ++i) {
+        FieldRecord& record = s.list.records[i];
+        if ((record.displayType & kDisplayTypeBits) != kDisplayDnsName) continue;
+        const int distance = std::clamp(record.frameOffset - s.graph.mark, 0, 0xFFFF);
+        setNameDistance(record, static_cast<uint16_t>(distance));
+    }
+    return appended;
 }
 
 void graphSetLastLength(void* context, uint8_t byteLength) {
@@ -189,11 +200,13 @@ void graphSetLastLength(void* context, uint8_t byteLength) {
 // The decodable end as a position of the view.
 int viewEnd(const Dissection& s) { return s.decodableLength - s.shift; }
 
-GraphResult runGraph(Dissection& s, uint8_t point, uint32_t key, int position, int bound) {
+GraphResult runGraph(Dissection& s, uint8_t point, uint32_t key, int position, int bound, bool wildcard = false) {
     s.graph.shift = s.shift;
     s.graph.decodableEnd = viewEnd(s);
     const GraphAppender appender{&s, graphAppend, graphSetLastLength};
-    const GraphResult result = runParseGraph(s.list.data->graph, point, key, position, bound, s.graph, appender);
+    const LoadedGraph& loaded = s.list.data->graph;
+    const GraphResult result = wildcard ? runParseGraphWildcard(loaded, point, position, bound, s.graph, appender)
+                                        : runParseGraph(loaded, point, key, position, bound, s.graph, appender);
     s.decodableLength = s.graph.decodableEnd + s.shift;
     return result;
 }
@@ -229,18 +242,32 @@ void afterGraph(Dissection& s, const GraphResult& result) {
     }
 }
 
-// Hands a value no fixed rule names to the graph; false when no entry takes it.
-bool dispatch(Dissection& s, uint8_t point, uint32_t key, int position) {
+// Hands a value to the graph by its own entry; false when no entry takes it.
+bool dispatchExact(Dissection& s, uint8_t point, uint32_t key, int position) {
     const GraphResult result = runGraph(s, point, key, position, viewEnd(s));
     if (!result.entered) return false;
     afterGraph(s, result);
     return true;
 }
 
-// A protocol on a port: the destination port first, then the source port.
+// The point's wildcard entry, once no key had an entry: taken only where the bytes confirm it.
+bool dispatchWildcard(Dissection& s, uint8_t point, int position) {
+    const GraphResult result = runGraph(s, point, 0, position, viewEnd(s), true);
+    if (!result.entered) return false;
+    afterGraph(s, result);
+    return true;
+}
+
+// Hands a value no fixed rule names to the graph; false when no entry takes it.
+bool dispatch(Dissection& s, uint8_t point, uint32_t key, int position) {
+    return dispatchExact(s, point, key, position) || dispatchWildcard(s, point, position);
+}
+
+// A protocol on a port: the destination port first, then the source port, then a guess.
 void dispatchPorts(Dissection& s, uint8_t point, int headerAt, int dataAt) {
     if (dataAt >= viewEnd(s)) return;
-    if (!dispatch(s, point, s.view16(headerAt + 2), dataAt)) dispatch(s, point, s.view16(headerAt), dataAt);
+    if (!dispatchExact(s, point, s.view16(headerAt + 2), dataAt) && !dispatchExact(s, point, s.view16(headerAt), dataAt))
+        dispatchWildcard(s, point, dataAt);
 }
 
 // The body of a sound first option that the fixed template shows only the head of

@@ -25,10 +25,11 @@ struct Expr {
     int8_t at;
     uint16_t scale;
     int16_t add;
+    uint16_t mask;
 };
 
 Expr exprAt(const uint8_t* p) {
-    return Expr{p[0], static_cast<int8_t>(p[1]), u16At(p + 2), static_cast<int16_t>(u16At(p + 4))};
+    return Expr{p[0], static_cast<int8_t>(p[1]), u16At(p + 2), static_cast<int16_t>(u16At(p + 4)), u16At(p + 6)};
 }
 
 // Reads width big-endian bytes (0 outside the frame).
@@ -38,17 +39,71 @@ uint32_t readValue(const GraphWalk& walk, int position, uint8_t width) {
     return value;
 }
 
+// The bytes a DNS-encoded name takes where it stands: its labels and the zero byte, or
+// its labels and a two-byte pointer. 0 when it does not end before the bound or holds a
+// label type other than a length or a pointer. Each step moves forward, so the loop ends.
+int64_t nameLength(const GraphWalk& walk, int start, int bound) {
+    for (int p = start; p < bound;) {
+        const uint8_t length = walk.at(p);
+        if (length == 0) return p + 1 - start;
+        if ((length & 0xC0) == 0xC0) return p + 2 <= bound ? p + 2 - start : 0;
+        if (length & 0xC0) return 0;
+        p += length + 1;
+    }
+    return 0;
+}
+
+// A BER identifier (one byte) and its definite length: the short form, or 0x81-0x84 and
+// that many length bytes. 0 for the indefinite form, longer lengths, or a header that
+// does not end before the bound.
+int64_t berHeader(const GraphWalk& walk, int start, int bound) {
+    if (start + 2 > bound) return 0;
+    const uint8_t first = walk.at(start + 1);
+    if (first < 0x80) return 2;
+    const int count = first & 0x7F;
+    if (count == 0 || count > 4 || start + 2 + count > bound) return 0;
+    return 2 + count;
+}
+
+int64_t berSize(const GraphWalk& walk, int start, int bound) {
+    const int64_t header = berHeader(walk, start, bound);
+    if (header == 0) return 0;
+    const uint8_t first = walk.at(start + 1);
+    const int64_t content = first < 0x80 ? first : readValue(walk, start + 2, static_cast<uint8_t>(first & 0x7F));
+    return header + content;
+}
+
+// A text line up to its LF, with it or without it (and a CR before it).
+int64_t lineLength(const GraphWalk& walk, int start, int bound, bool withEnd) {
+    for (int p = start; p < bound; ++p) {
+        if (walk.at(p) != '\n') continue;
+        if (withEnd) return p + 1 - start;
+        return (p > start && walk.at(p - 1) == '\r' ? p - 1 : p) - start;
+    }
+    return 0;
+}
+
 // The value of an expression at position; fromFrame tells whether it read the frame.
 int64_t evaluate(const Expr& e, const GraphWalk& walk, int position, int bound, bool& fromFrame) {
     fromFrame = false;
+    const int at = position + e.at;
+    int64_t value = 0;
     switch (e.width) {
     case kExprConstant: return e.add;
     case kExprRest: return bound - position;
-    case 1: case 2: case 4:
-        fromFrame = true;
-        return static_cast<int64_t>(readValue(walk, position + e.at, e.width)) * e.scale + e.add;
+    case 1: case 2: case 3: case 4:
+        value = readValue(walk, at, e.width);
+        if (e.mask != 0) value &= e.mask;
+        break;
+    case kExprName: value = nameLength(walk, at, bound); break;
+    case kExprBerHeader: value = berHeader(walk, at, bound); break;
+    case kExprBerSize: value = berSize(walk, at, bound); break;
+    case kExprLine: value = lineLength(walk, at, bound, true); break;
+    case kExprLineText: value = lineLength(walk, at, bound, false); break;
     default: return 0;
     }
+    fromFrame = true;
+    return value * e.scale + e.add;
 }
 
 uint16_t nextByEdges(const LoadedGraph& loaded, const uint8_t* state, uint32_t selector) {
@@ -63,25 +118,63 @@ uint16_t nextByEdges(const LoadedGraph& loaded, const uint8_t* state, uint32_t s
 }  // namespace
 
 namespace {
-uint16_t entryState(const LoadedGraph& loaded, uint8_t point, uint32_t key) {
+uint16_t entryState(const LoadedGraph& loaded, uint8_t point, uint32_t key, uint8_t flags) {
     for (unsigned i = 0; i < loaded.entryCount; ++i) {
         const uint8_t* e = loaded.entries + i * kEntryBytes;
-        if (e[0] == point && u32At(e + 2) == key) return u16At(e + 6);
+        if (e[0] == point && e[1] == flags && u32At(e + 2) == key) return u16At(e + 6);
     }
     return kNoState;
 }
+
+// The selector a state reads at position, before any list or length check.
+uint32_t selectorOf(const uint8_t* state, const GraphWalk& walk, int position) {
+    if (state[kStateFlags] & kFlagSelectSaved) return walk.saved;
+    const uint8_t width = state[kStateSelectWidth];
+    if (width == kSelectConstant) return u32At(state + kStateSelectMask);
+    if (width == 0) return 0;
+    const uint32_t value = readValue(walk, position + static_cast<int8_t>(state[kStateSelectAt]), width);
+    return (value & u32At(state + kStateSelectMask)) >> state[kStateSelectShift];
+}
+
+bool hasEdge(const LoadedGraph& loaded, const uint8_t* state, uint32_t selector) {
+    const unsigned first = u16At(state + kStateFirstEdge), count = u16At(state + kStateEdgeCount);
+    for (unsigned k = 0; k < count; ++k)
+        if (u32At(loaded.edges + (first + k) * kEdgeBytes) == selector) return true;
+    return false;
+}
+
+GraphResult walkFrom(const LoadedGraph& loaded, uint16_t current, int position, int bound, GraphWalk& walk,
+                     const GraphAppender& appender);
 }  // namespace
 
 bool hasParseGraphEntry(const LoadedGraph& graph, uint8_t point, uint32_t key) {
-    return entryState(graph, point, key) != kNoState;
+    return entryState(graph, point, key, 0) != kNoState;
 }
 
 GraphResult runParseGraph(const LoadedGraph& loaded, uint8_t point, uint32_t key, int position, int bound, GraphWalk& walk,
                           const GraphAppender& appender) {
     GraphResult result;
     result.position = position;
-    uint16_t current = entryState(loaded, point, key);
+    const uint16_t current = entryState(loaded, point, key, 0);
     if (current == kNoState) return result;
+    return walkFrom(loaded, current, position, bound, walk, appender);
+}
+
+GraphResult runParseGraphWildcard(const LoadedGraph& loaded, uint8_t point, int position, int bound, GraphWalk& walk,
+                                  const GraphAppender& appender) {
+    GraphResult result;
+    result.position = position;
+    const uint16_t current = entryState(loaded, point, 0, kEntryWildcard);
+    if (current == kNoState || position >= std::min(bound, walk.decodableEnd)) return result;
+    const uint8_t* state = loaded.states + std::size_t{current} * kGraphStateBytes;
+    if (!hasEdge(loaded, state, selectorOf(state, walk, position))) return result;
+    return walkFrom(loaded, current, position, bound, walk, appender);
+}
+
+namespace {
+GraphResult walkFrom(const LoadedGraph& loaded, uint16_t current, int position, int bound, GraphWalk& walk,
+                     const GraphAppender& appender) {
+    GraphResult result;
     result.entered = true;
 
     // Positions never leave the frame as the view sees it, nor the decodable end.
@@ -108,15 +201,7 @@ GraphResult runParseGraph(const LoadedGraph& loaded, uint8_t point, uint32_t key
             }
         }
 
-        uint32_t selector = 0;
-        if (flags & kFlagSelectSaved) {
-            selector = walk.saved;
-        } else if (const uint8_t width = state[kStateSelectWidth]; width == kSelectConstant) {
-            selector = u32At(state + kStateSelectMask);
-        } else if (width != 0) {
-            selector = readValue(walk, position + static_cast<int8_t>(state[kStateSelectAt]), width);
-            selector = (selector & u32At(state + kStateSelectMask)) >> state[kStateSelectShift];
-        }
+        const uint32_t selector = selectorOf(state, walk, position);
         if (flags & kFlagSave) walk.saved = selector;
 
         // The advance and a new bound are checked before anything is shown: a length
@@ -141,6 +226,7 @@ GraphResult runParseGraph(const LoadedGraph& loaded, uint8_t point, uint32_t key
             continue;
         }
 
+        if (flags & kFlagMark) walk.mark = position;
         const uint16_t templateNumber = u16At(state + kStateTemplate);
         if (templateNumber != kNoTemplate) {
             const uint16_t appended = appender.append(appender.context, templateNumber, position);
@@ -182,5 +268,6 @@ GraphResult runParseGraph(const LoadedGraph& loaded, uint8_t point, uint32_t key
     result.position = position;
     return result;
 }
+}  // namespace
 
 }  // namespace netsift

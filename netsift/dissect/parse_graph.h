@@ -19,6 +19,7 @@ struct GraphWalk {
     uint16_t visitsLeft = 0;  // set by the dissector for each frame
     uint8_t handoffsLeft = 0;
     uint32_t saved = 0;       // the value a state kept for a later one
+    int mark = 0;             // where the message starts that name pointers count from
 
     uint8_t at(int position) const { return frame.at(shift + position); }
 };
@@ -44,5 +45,10 @@ bool hasParseGraphEntry(const LoadedGraph& graph, uint8_t point, uint32_t key);
 // Runs the graph from the entry (point, key) at position, never past bound.
 GraphResult runParseGraph(const LoadedGraph& graph, uint8_t point, uint32_t key, int position, int bound, GraphWalk& walk,
                           const GraphAppender& appender);
+
+// Runs the graph from the point's wildcard entry, when it has one and its state's selector
+// at position has an `on` line; otherwise nothing is entered.
+GraphResult runParseGraphWildcard(const LoadedGraph& graph, uint8_t point, int position, int bound, GraphWalk& walk,
+                                  const GraphAppender& appender);
 
 }  // namespace netsift

@@ -36,12 +36,11 @@ static_assert(sizeof(TemplateEntry) == 5, "TemplateEntry is a count byte and a 3
 
 constexpr uint8_t kVisibilityLevels = 0x07;
 constexpr uint8_t kVisibilityNeedsData = 0x10;
-// Roles for the one-line summary. The field walk reads only the level bits, so a role
-// never changes which lines a decode shows.
+// The record's role in a frame's one-line summary (bits 5-6); the detail levels ignore it.
 constexpr uint8_t kVisibilityRoleMask = 0x60;
-constexpr uint8_t kRoleSummary = 0x20;      // one of the facts the summary line lists
-constexpr uint8_t kRoleSource = 0x40;       // the frame's source address, or port of its transport
-constexpr uint8_t kRoleDestination = 0x60;  // the frame's destination address, or port
+constexpr uint8_t kRoleSummary = 0x20;      // one of the facts the summary line shows
+constexpr uint8_t kRoleSource = 0x40;       // the frame's source address, or port in a transport layer
+constexpr uint8_t kRoleDestination = 0x60;  // its destination address or port
 constexpr uint8_t kDisplayNamed = 0x80;
 constexpr uint8_t kDisplayTypeBits = 0x7F;
 
@@ -75,7 +74,18 @@ enum DisplayType : uint8_t {
     kDisplayNumber2 = 29,       // as kDisplayNumber
     kDisplaySecondsLE = 30,     // little-endian count of seconds
     kDisplayIpv6 = 31,          // IPv6 address, RFC 5952 text
+    kDisplayDnsName = 32,       // DNS-encoded name, pointers followed from its message's start
 };
+
+// A DNS name record keeps its distance back to the start of its message in the two bytes
+// that only named and bit displays use.
+inline uint16_t nameDistance(const FieldRecord& record) {
+    return static_cast<uint16_t>(record.nameTableNo | record.bitRange << 8);
+}
+inline void setNameDistance(FieldRecord& record, uint16_t distance) {
+    record.nameTableNo = static_cast<uint8_t>(distance);
+    record.bitRange = static_cast<uint8_t>(distance >> 8);
+}
 
 enum RecordKind : uint8_t {
     kKindField = 0,

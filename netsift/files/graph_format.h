@@ -9,7 +9,7 @@
 //            u16 edge count, u16 entry count
 //   states   stateCount records of kGraphStateBytes (layout below)
 //   edges    edgeCount records of 6 bytes: u32 selector value, u16 next state
-//   entries  entryCount records of 8 bytes: u8 entry point, u8 0, u32 key, u16 state
+//   entries  entryCount records of 8 bytes: u8 entry point, u8 entry flags, u32 key, u16 state
 //
 // A state's edges are edges[firstEdge .. firstEdge + edgeCount), in ascending value order.
 #pragma once
@@ -19,7 +19,7 @@
 namespace netsift::graph {
 
 inline constexpr char kSectionMark[8] = {'N', 'S', 'G', 'R', 'A', 'P', 'H', '1'};
-inline constexpr uint16_t kSectionVersion = 1;
+inline constexpr uint16_t kSectionVersion = 2;  // 1 had 6-byte expressions without a mask
 inline constexpr unsigned kSectionHeaderBytes = 16;
 inline constexpr unsigned kEdgeBytes = 6;
 inline constexpr unsigned kEntryBytes = 8;
@@ -50,6 +50,12 @@ enum EntryPoint : uint8_t {
 };
 inline constexpr uint8_t kLastEntryPoint = 12;
 
+// Entry flags. A wildcard entry (its key is 0) is tried at its point only once every key
+// the fixed rules hand over found no entry, and is taken only when its state's selector
+// has an `on` line for the frame's value: a guess that must be confirmed by the bytes (a
+// TLS record on a port nobody registered).
+inline constexpr uint8_t kEntryWildcard = 0x01;
+
 // What a state hands back to the fixed rules.
 enum Handoff : uint8_t {
     kHandoffNone = 0,
@@ -58,13 +64,21 @@ enum Handoff : uint8_t {
 };
 inline constexpr uint8_t kLastHandoff = 2;
 
-// An expression: width 1, 2 or 4 reads that many big-endian bytes at position + at and
-// gives value × scale + add; kExprConstant gives add; kExprRest gives the bytes left
-// before the current bound; kExprAbsent is no expression.
+// An expression: width 1 to 4 reads that many big-endian bytes at position + at, ANDed
+// with the mask when it is not 0, and gives value × scale + add; kExprConstant gives add;
+// kExprRest gives the bytes left before the current bound; kExprAbsent is no expression.
+// The measuring kinds read a structure at position + at and give its size × scale + add,
+// or 0 when it does not end before the bound (a 0 read from the frame makes an advance bad).
 inline constexpr uint8_t kExprAbsent = 0;
 inline constexpr uint8_t kExprConstant = 0x80;
 inline constexpr uint8_t kExprRest = 0x81;
-inline constexpr unsigned kExprBytes = 6;  // u8 width, i8 at, u16 scale, i16 add
+inline constexpr uint8_t kExprName = 0x82;       // a DNS-encoded name in place: labels, then 0 or a pointer
+inline constexpr uint8_t kExprBerHeader = 0x83;  // a BER identifier byte and its length bytes
+inline constexpr uint8_t kExprBerSize = 0x84;    // a whole BER element: header and content
+inline constexpr uint8_t kExprLine = 0x85;       // a text line up to and including its LF
+inline constexpr uint8_t kExprLineText = 0x86;   // the same line without its LF and a CR before it
+inline constexpr uint8_t kLastExprKind = 0x86;
+inline constexpr unsigned kExprBytes = 8;  // u8 width or kind, i8 at, u16 scale, i16 add, u16 mask
 
 // A selector of this width is the state's mask itself: a value the state stands for (the
 // EtherType a link header's family or version means), not one read from the frame.
@@ -74,6 +88,7 @@ inline constexpr uint8_t kSelectConstant = 0x80;
 inline constexpr uint8_t kFlagSelectSaved = 0x01;  // the selector is the saved value
 inline constexpr uint8_t kFlagSave = 0x02;         // the selector is saved for a later state
 inline constexpr uint8_t kFlagList = 0x04;         // a list element: ends the list at its bound
+inline constexpr uint8_t kFlagMark = 0x08;         // the position starts the message names point into
 
 // State record, kGraphStateBytes bytes.
 inline constexpr unsigned kStateTemplate = 0;     // u16
@@ -90,11 +105,11 @@ inline constexpr unsigned kStateNext = 16;        // u16: default next state
 inline constexpr unsigned kStateListEnd = 18;     // u16: next state once the list is done
 inline constexpr unsigned kStateBad = 20;         // u16: next state when the advance is bad
 inline constexpr unsigned kStateLength = 22;      // expr: byteLength of the template's last record
-inline constexpr unsigned kStateEnter = 28;       // expr: a new bound, position + value
-inline constexpr unsigned kStateAdvance = 34;     // expr: how far the position moves
-inline constexpr unsigned kStateDecodable = 40;   // expr: the decodable end, position + value
-inline constexpr unsigned kStateMinimum = 46;     // u8: an advance or enter read from the frame below it is bad
-inline constexpr unsigned kGraphStateBytes = 48;  // byte 47 is 0
+inline constexpr unsigned kStateEnter = 30;       // expr: a new bound, position + value
+inline constexpr unsigned kStateAdvance = 38;     // expr: how far the position moves
+inline constexpr unsigned kStateDecodable = 46;   // expr: the decodable end, position + value
+inline constexpr unsigned kStateMinimum = 54;     // u8: an advance or enter read from the frame below it is bad
+inline constexpr unsigned kGraphStateBytes = 56;  // byte 55 is 0
 
 // Bounds of one frame's walk in the library.
 inline constexpr unsigned kMaxVisits = 256;       // states a frame may visit in all

@@ -17,8 +17,7 @@ using namespace graph;
 
 bool exprSound(const uint8_t* p) {
     const uint8_t width = p[0];
-    return width == kExprAbsent || width == kExprConstant || width == kExprRest || width == 1 || width == 2 ||
-           width == 4;
+    return width == kExprAbsent || (width >= 1 && width <= 4) || (width >= kExprConstant && width <= kLastExprKind);
 }
 
 bool stateNumberSound(uint16_t number, uint16_t stateCount) { return number == kNoState || number < stateCount; }
@@ -43,7 +42,7 @@ bool sectionSound(const LoadedGraph& g) {
         if (!stateNumberSound(wordAt(g.edges + i * kEdgeBytes + 4), g.stateCount)) return false;
     for (unsigned i = 0; i < g.entryCount; ++i) {
         const uint8_t* e = g.entries + i * kEntryBytes;
-        if (wordAt(e + 6) >= g.stateCount) return false;
+        if (e[1] > kEntryWildcard || wordAt(e + 6) >= g.stateCount) return false;
     }
     return true;
 }

@@ -137,7 +137,11 @@ void renderByDisplayType(FieldCall& call) {
             }
             break;
         case kDisplayIpv6: renderIpv6Address(text, bytes); break;
-        default: break;  // 9, 12-14 and 32-127 show the prefix alone
+        case kDisplayDnsName:
+            renderDnsName(call);
+            call.valueName = nullptr;
+            break;
+        default: break;  // 9, 12-14 and 33-127 show the prefix alone
     }
 }
 

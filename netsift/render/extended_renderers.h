@@ -18,6 +18,11 @@ void renderIpv6Address(LineText& text, const FieldBytes& bytes);
 // else two bytes), not by its bytes.
 void renderBitField(FieldCall& call);
 
+// A DNS-encoded name at the record's offset, its pointers counted from the start of its
+// message (the record's name distance back): "www.example.org", "<Root>"; where the name
+// cannot go on, "<loop>", "<cut>", "<long>" or "<label type 40>" ends it.
+void renderDnsName(FieldCall& call);
+
 // The 13-bit fragment offset of the field's first two bytes in bytes: "1480 bytes".
 void renderFragmentBytes(FieldCall& call);
 

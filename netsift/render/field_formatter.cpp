@@ -102,7 +102,7 @@ void formatLinePrefix(const DataFiles& data, const FieldRecord& record, LineText
 }
 
 uint8_t formatField(const RenderScope& scope, FieldRecord& record, LineText& lineText, int decodableLength) {
-    if (record.visibility == 0) return 1;
+    if ((record.visibility & ~kVisibilityRoleMask) == 0) return 1;  // a role alone shows nothing
     const bool separatorsShown = scope.options & OptionWord::separators;
     if (record.displayType == kDisplaySeparator && !separatorsShown) return 1;
     if (record.byteLength == 0 && record.displayType != kDisplaySeparator && record.recordKind != kKindLayerTitle) {

@@ -59,7 +59,7 @@ TEST_F(RenderTest, PlainDisplayTypes) {
         {"type 7 masked, a 0 ends it", 7, {'a', 'b', 0x80, 'c'}, "AB", 0, 0x5F},
         {"type 8", 8, {0x41, 0x42, 0x00}, "41.42.00" + std::string(16, ' ') + "AB."},
         {"type 24 masks only the hex", 24, {0x41, 0x42}, "01.02" + std::string(19, ' ') + "AB", 0, 0x0F},
-        {"types 32 and up", 32, {0x01}, ""},
+        {"types 33 and up", 33, {0x01}, ""},
     });
 }
 

@@ -122,14 +122,20 @@ TEST_F(ParseGraphTest, AnUnsoundSectionIsIgnoredAndTheDescriptionsStand) {
         std::function<void(Bytes&)> spoil;
     } cases[] = {
         {"another mark", [&](Bytes& f) { f[section + 7] = '2'; }},
-        {"another version", [&](Bytes& f) { setWord(f, section + 8, 2); }},
+        {"another version", [&](Bytes& f) { setWord(f, section + 8, 1); }},
         {"cut short", [&](Bytes& f) { f.resize(f.size() - 1); }},
         {"more states than the file holds", [&](Bytes& f) { setWord(f, section + 10, wordAt(f, section + 10) + 1); }},
         {"too many states", [&](Bytes& f) { setWord(f, section + 10, graph::kMaxStates + 1); }},
         {"a next state past the last", [&](Bytes& f) { setWord(f, states + graph::kStateNext, 0xFFFE); }},
         {"a template past 432", [&](Bytes& f) { setWord(f, states + graph::kStateTemplate, 433); }},
         {"a selector 3 bytes wide", [&](Bytes& f) { f[states + graph::kStateSelectWidth] = 3; }},
-        {"an expression of width 3", [&](Bytes& f) { f[states + graph::kStateAdvance] = 3; }},
+        {"an expression of width 5", [&](Bytes& f) { f[states + graph::kStateAdvance] = 5; }},
+        {"an expression of an unknown kind", [&](Bytes& f) { f[states + graph::kStateLength] = graph::kLastExprKind + 1; }},
+        {"an entry with unknown flags", [&](Bytes& f) {
+             const std::size_t entries = states + wordAt(f, section + 10) * graph::kGraphStateBytes +
+                                         wordAt(f, section + 12) * graph::kEdgeBytes;
+             f[entries + 1] = 2;
+         }},
         {"edges past the edge table", [&](Bytes& f) { setWord(f, states + graph::kStateFirstEdge, 0xFFF0); }},
     };
     for (const auto& c : cases) {
@@ -295,6 +301,111 @@ TEST_F(ParseGraphTest, AProtocolAddedThroughTheDataSourcesAloneDecodes) {
                         "DATA  ",
                         "DATA  Data   0/0046  62.79.65.21             bye!",
                     }));
+}
+
+// Measures of what stands at the position: DNS names, BER elements, text lines, and reads
+// of three bytes or under a mask. Each case is a walk over one frame of its own EtherType.
+TEST_F(ParseGraphTest, MeasuresTakeTheWalkOverNamesBerElementsAndLines) {
+    const std::string graph =
+        "layer 21 MSG \"\"\n"
+        "template 301 name\nfield Name MSG 124 0 0 dns-name\n"
+        "template 302 line\nfield Line MSG 124 0 0 escaped\n"
+        "template 303 ber\nfield Header MSG 124 0 0 hex\n"
+        "entry ethertype 0x88B5 names\n"
+        "state names template=301 length=name:0 advance=name:0 next=name\n"
+        "state name template=301 length=name:0 advance=name:0 next=name\n"
+        "entry ethertype 0x88B6 lines\n"
+        "state lines template=302 length=line-text:0 advance=line:0 next=lines\n"
+        "entry ethertype 0x88B7 ber\n"
+        "state ber template=303 length=ber-header:0 advance=ber-size:0 next=ber\n"
+        "entry ethertype 0x88B8 masked\n"
+        "state masked template=300 advance=0:2&0x1FF+2 next=masked\n"
+        "entry ethertype 0x88B9 wide\n"
+        "state wide template=300 advance=0:3 next=wide\n";
+    load(compileFixture({{"p.txt", std::string(kItemSources) + graph}}).protocolFile);
+    ASSERT_TRUE((loadedFiles().graph.states != nullptr));
+    const std::vector<uint8_t> longName = {7, 'e', 'x', 'a', 'm', 'p', 'l', 'e', 3, 'o', 'r', 'g', 0};
+    const struct {
+        const char* what;
+        uint16_t type;
+        std::vector<uint8_t> bytes;
+        std::vector<std::pair<std::string, int>> expected;  // the MSG and ITEM lines
+    } cases[] = {
+        // The first state marks nothing: pointers count from the frame's start, so one
+        // pointing back at the first name (offset 14) reads it again.
+        {"names, a pointer back, the root", 0x88B5,
+         [&] { auto b = longName; b.insert(b.end(), {3, 'w', 'w', 'w', 0xC0, 14, 0}); return b; }(),
+         {{"MSG   Name           example.org", 14}, {"MSG   Name           www.example.org", 27}, {"MSG   Name           <Root>", 33}}},
+        {"a pointer to itself, one past the frame", 0x88B5, {0xC0, 14, 0xC0, 0xFF},
+         {{"MSG   Name           <loop>", 14}, {"MSG   Name           <cut>", 16}}},
+        {"a label longer than the frame ends the walk", 0x88B5, {1, 'a', 0, 0x3F, 'b', 'c'},
+         {{"MSG   Name           a", 14}}},
+        {"lines, an empty one, then one without LF", 0x88B6,
+         {'G', 'E', 'T', ' ', '/', '\r', '\n', 'H', ':', 'a', '\n', '\r', '\n', 'b', 'o', 'd', 'y'},
+         {{"MSG   Line           GET /", 14}, {"MSG   Line           H:a", 21}, {"MSG   Line           <none>", 25}}},
+        {"BER: short form, long form, then a length past the frame", 0x88B7,
+         {0x02, 0x01, 0x05, 0x04, 0x81, 0x03, 'a', 'b', 'c', 0x30, 0x84, 0x00, 0x00, 0x01},
+         {{"MSG   Header         02.01", 14}, {"MSG   Header         04.81.03", 17}}},
+        {"a masked length", 0x88B8, {0xFE, 0x01, 0xAA, 0x02, 0x00, 0xBB, 0xCC},
+         {{"ITEM  Item           254", 14}, {"ITEM  Item           2", 17}}},
+        {"a three-byte length", 0x88B9, {0x00, 0x00, 0x04, 0xAA, 0x00, 0x00, 0x03},
+         {{"ITEM  Item           0", 14}, {"ITEM  Item           0", 18}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<std::string, int>> seen;
+        for (const auto& line : decode(etherFrame(c.type, c.bytes)))
+            if (line.text.starts_with("MSG") || line.text.starts_with("ITEM")) seen.emplace_back(line.text, line.frameOffset);
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
+// Names in a message the graph marked count their pointers from its start, not the frame's.
+TEST_F(ParseGraphTest, NamePointersCountFromTheMarkedMessage) {
+    const std::string graph =
+        "layer 21 MSG \"\"\n"
+        "template 301 name\nfield Name MSG 124 0 0 dns-name\n"
+        "entry ethertype 0x88B5 head\n"
+        "state head mark advance=2 next=name\n"
+        "state name template=301 length=name:0 advance=name:0 next=name\n";
+    load(compileFixture({{"p.txt", std::string(kItemSources) + graph}}).protocolFile);
+    // A two-byte header at 14, "a.b" at message offset 2, then "c" and a pointer to it.
+    const auto lines = decode(etherFrame(0x88B5, {0xFF, 0xFF, 1, 'a', 1, 'b', 0, 1, 'c', 0xC0, 2}));
+    std::vector<std::string> names;
+    for (const auto& line : lines)
+        if (line.text.starts_with("MSG")) names.push_back(line.text);
+    EXPECT_EQ(names, (std::vector<std::string>{"MSG   Name           a.b", "MSG   Name           c.a.b"}));
+}
+
+// A wildcard is taken only where the bytes confirm it; elsewhere the frame decodes as if
+// there were none.
+TEST_F(ParseGraphTest, AWildcardEntryIsTakenOnlyWhereItsSelectorMatches) {
+    auto protocol = shippedSources("protocol");
+    const auto plain = compileFixture(protocol, shippedSources("names"));
+    protocol.push_back({"protocol/90-guess.txt",
+                        "layer 40 GUESS \"\"\n"
+                        "template 420 guess\nfield Guess GUESS 124 0 2 hex\n"
+                        "entry tcp-port any guess\n"
+                        "state guess template=420 select=0:2\n"
+                        "on 0x1603 stop\n"});
+    const auto guessing = compileFixture(protocol, shippedSources("names"));
+    // IPv4, TCP 40000 -> 9999 (a port without an entry), then two bytes of data.
+    auto segment = [](uint8_t first) {
+        return std::vector<uint8_t>{
+            0x08, 0x00, 0x20, 0x09, 0x4E, 0xD2, 0x08, 0x00, 0x20, 0x07, 0x0D, 0x63, 0x08, 0x00, 0x45, 0x00,
+            0x00, 0x2A, 0x01, 0x06, 0x00, 0x00, 0x40, 0x06, 0x00, 0x00, 0xC0, 0x09, 0xC8, 0x19, 0xC0, 0x09,
+            0xC8, 0x1A, 0x9C, 0x40, 0x27, 0x0F, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x50, 0x18,
+            0x01, 0x00, 0x00, 0x00, 0x00, 0x00, first, 0x03};
+    };
+    load(plain.protocolFile, plain.nameFile);
+    const auto before = texts(segment(0x17));
+    load(guessing.protocolFile, guessing.nameFile);
+    EXPECT_EQ(texts(segment(0x17)), before);
+    const auto guessed = decode(segment(0x16));
+    const auto line = std::find_if(guessed.begin(), guessed.end(), [](const auto& l) { return l.text.starts_with("GUESS"); });
+    ASSERT_NE(line, guessed.end());
+    EXPECT_EQ(line->text, "GUESS Guess          16.03");
+    EXPECT_EQ(line->frameOffset, 54);
 }
 
 }  // namespace

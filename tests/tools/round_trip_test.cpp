@@ -31,7 +31,10 @@ const std::vector<data::SourceFile> kProtocol = {
      "field Flags TCP 24 13 1 tcp-flags kind=flags bits=2:6 mask=0x3F names=hex\n"
      "field \"Odd  name\" TCP 0x31 -7 3 12 table=200 repeat=4\n"
      "field Data DATA 4 0 255 hex-chars kind=payload\n"
-     "field State TCP 1 0 1 number kind=99 names=fixed:160\n"},
+     "field State TCP 1 0 1 number kind=99 names=fixed:160\n"
+     "field Port TCP 124+data+source 0 2 number\n"
+     "field Fact TCP 4+summary 0 2 number\n"
+     "field Name TCP 124+destination 0 0 dns-name\n"},
     {"protocol/30-graph.txt",
      "template 300 item\n"
      "field Item TCP 124 0 1 number\n"
@@ -47,7 +50,11 @@ const std::vector<data::SourceFile> kProtocol = {
      "state rest template=300 length=rest advance=rest\n"
      "state back select=0:4 handoff=ip-protocol\n"
      "entry link-type 113 cooked\n"
-     "state cooked template=300 select=const:0x86DD advance=16 handoff=ethertype\n"},
+     "state cooked template=300 select=const:0x86DD advance=16 handoff=ethertype\n"
+     "entry tcp-port any guess\n"
+     "state guess select=0:2 mark length=name:2+1 advance=0:3&0x1FF*2-1 next=ber\n"
+     "on 0x1603 ber\n"
+     "state ber length=ber-header:0-1 enter=ber-size:0 advance=line:0 decodable=line-text:-3\n"},
 };
 const std::vector<data::SourceFile> kNames = {
     {"names/stations.txt", "table 0 stations\n08:00:20:09:4e:d2 gateway\nFF-FF-FF-FF-FF-FF \" everyone \"\n"},

@@ -15,6 +15,7 @@ struct GraphExpr {
     int8_t at = 0;
     uint16_t scale = 1;
     int16_t add = 0;
+    uint16_t mask = 0;  // 0: none
     bool operator==(const GraphExpr&) const = default;
 };
 
@@ -38,6 +39,7 @@ struct GraphState {
 
 struct GraphEntry {
     uint8_t point = 0;
+    uint8_t flags = 0;  // graph::kEntryWildcard
     uint32_t key = 0;
     uint16_t state = 0;
 };

@@ -51,7 +51,24 @@ bool isStateName(std::string_view name) {
 
 std::string quote(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-// AT:WIDTH[*SCALE][+ADD|-ADD], a number, or rest.
+// The measuring expressions, KIND:AT[+ADD|-ADD].
+struct ExprKindName {
+    std::string_view name;
+    uint8_t kind;
+};
+constexpr ExprKindName kExprKinds[] = {
+    {"name", kExprName}, {"ber-header", kExprBerHeader}, {"ber-size", kExprBerSize},
+    {"line", kExprLine}, {"line-text", kExprLineText},
+};
+
+std::optional<int16_t> addOf(std::string_view text) {
+    if (text.empty()) return int16_t{0};
+    const auto add = parseNumber(text.front() == '+' ? text.substr(1) : text);
+    if (!add || *add < -32768 || *add > 32767) return std::nullopt;
+    return static_cast<int16_t>(*add);
+}
+
+// AT:WIDTH[&MASK][*SCALE][+ADD|-ADD], KIND:AT[+ADD|-ADD], a number, or rest.
 std::optional<GraphExpr> parseExpr(std::string_view text) {
     GraphExpr e;
     if (text == "rest") {
@@ -66,34 +83,59 @@ std::optional<GraphExpr> parseExpr(std::string_view text) {
         e.add = static_cast<int16_t>(*value);
         return e;
     }
-    const auto at = parseNumber(text.substr(0, colon));
+    const std::string_view head = text.substr(0, colon);
+    text.remove_prefix(colon + 1);
+    // The sign of an offset belongs to it: the add starts at a sign after the first character.
+    const std::size_t sign = text.find_first_of("+-", 1);
+    const auto add = addOf(sign == std::string_view::npos ? std::string_view{} : text.substr(sign));
+    text = text.substr(0, sign);
+    if (!add) return std::nullopt;
+    e.add = *add;
+    for (const auto& [name, kind] : kExprKinds) {
+        if (head != name) continue;
+        const auto at = parseNumber(text);
+        if (!at || *at < -128 || *at > 127) return std::nullopt;
+        e.width = kind;
+        e.at = static_cast<int8_t>(*at);
+        return e;
+    }
+    const auto at = parseNumber(head);
     if (!at || *at < -128 || *at > 127) return std::nullopt;
     e.at = static_cast<int8_t>(*at);
-    text.remove_prefix(colon + 1);
-    const std::size_t sign = text.find_first_of("+-");
-    const std::string_view addText = sign == std::string_view::npos ? std::string_view{} : text.substr(sign);
-    text = text.substr(0, sign);
     const std::size_t star = text.find('*');
-    const auto width = parseNumber(text.substr(0, star));
-    if (!width || (*width != 1 && *width != 2 && *width != 4)) return std::nullopt;
-    e.width = static_cast<uint8_t>(*width);
     if (star != std::string_view::npos) {
         const auto scale = parseNumber(text.substr(star + 1));
         if (!scale || *scale < 0 || *scale > 65535) return std::nullopt;
         e.scale = static_cast<uint16_t>(*scale);
+        text = text.substr(0, star);
     }
-    if (!addText.empty()) {
-        const auto add = parseNumber(addText.front() == '+' ? addText.substr(1) : addText);
-        if (!add || *add < -32768 || *add > 32767) return std::nullopt;
-        e.add = static_cast<int16_t>(*add);
+    const std::size_t amp = text.find('&');
+    if (amp != std::string_view::npos) {
+        const auto mask = parseNumber(text.substr(amp + 1));
+        if (!mask || *mask < 1 || *mask > 0xFFFF) return std::nullopt;
+        e.mask = static_cast<uint16_t>(*mask);
+        text = text.substr(0, amp);
     }
+    const auto width = parseNumber(text);
+    if (!width || *width < 1 || *width > 4) return std::nullopt;
+    e.width = static_cast<uint8_t>(*width);
     return e;
 }
 
 std::string exprText(const GraphExpr& e) {
     if (e.width == kExprRest) return "rest";
     if (e.width == kExprConstant) return std::to_string(e.add);
-    std::string text = std::to_string(e.at) + ":" + std::to_string(e.width);
+    std::string text;
+    for (const auto& [name, kind] : kExprKinds)
+        if (e.width == kind) text = std::string(name) + ":" + std::to_string(e.at);
+    if (text.empty()) {
+        text = std::to_string(e.at) + ":" + std::to_string(e.width);
+        if (e.mask != 0) {
+            char mask[16];
+            std::snprintf(mask, sizeof mask, "&0x%X", static_cast<unsigned>(e.mask));
+            text += mask;
+        }
+    }
     if (e.scale != 1) text += "*" + std::to_string(e.scale);
     if (e.add > 0) text += "+" + std::to_string(e.add);
     if (e.add < 0) text += std::to_string(e.add);
@@ -111,7 +153,9 @@ struct GraphParse {
     std::vector<std::tuple<const GraphLine*, uint16_t, std::string, int>> refs;
     std::vector<std::tuple<const GraphLine*, std::size_t, std::string>> entryRefs;
     std::vector<std::tuple<const GraphLine*, uint16_t, uint32_t, std::string>> edgeRefs;
-    std::set<std::tuple<uint8_t, uint32_t>> entryKeys;
+    std::set<std::tuple<uint8_t, uint64_t>> entryKeys;
+    // A wildcard entry's state must read a selector and have `on` lines: they are its guard.
+    std::vector<std::pair<const GraphLine*, std::string>> wildcardChecks;
 
     void reject(const GraphLine& at, std::string message) {
         errors.push_back({at.file->path, at.line->number, std::move(message)});
@@ -159,6 +203,8 @@ struct GraphParse {
             auto fail = [&](const std::string& message) { reject(at, "state " + quote(state.name) + ": " + message); };
             if (key == "save" && equals == std::string::npos) {
                 state.flags |= kFlagSave;
+            } else if (key == "mark" && equals == std::string::npos) {
+                state.flags |= kFlagMark;
             } else if (equals == std::string::npos) {
                 fail(quote(option) + " is not a key=value option");
             } else if (key == "template") {
@@ -224,7 +270,8 @@ struct GraphParse {
             } else if (key == "length" || key == "enter" || key == "advance" || key == "decodable") {
                 const auto e = parseExpr(value);
                 if (!e) {
-                    fail(key + "=" + value + " is not a number, rest, or AT:WIDTH[*SCALE][+ADD]");
+                    fail(key + "=" + value + " is not a number, rest, AT:WIDTH[&MASK][*SCALE][+ADD] (WIDTH 1-4, MASK up to 0xFFFF), "
+                         "or name:, ber-header:, ber-size:, line:, line-text: AT[+ADD]");
                     continue;
                 }
                 (key == "length" ? state.length : key == "enter" ? state.enter : key == "advance" ? state.advance : state.decodable) = *e;
@@ -266,7 +313,11 @@ struct GraphParse {
         }
         if (point->keyed && t.size() != 4) return reject(at, "entry " + std::string(point->name) + " needs a VALUE");
         uint32_t key = 0;
-        if (t.size() == 4) {
+        uint8_t flags = 0;
+        if (t.size() == 4 && t[2].text == "any") {
+            flags = kEntryWildcard;
+            wildcardChecks.emplace_back(&at, t.back().text);
+        } else if (t.size() == 4) {
             const uint64_t limit = point->point == kEntryIpProtocol || point->point == kEntryIcmpType ||
                                            point->point == kEntryIpv4Options || point->point == kEntryTcpOptions ||
                                            point->point == kEntryIpv4Stamps || point->point == kEntryIpv4FirstOption ||
@@ -277,9 +328,10 @@ struct GraphParse {
             if (!value) return;
             key = *value;
         }
-        if (!entryKeys.emplace(point->point, key).second)
-            return reject(at, "entry " + std::string(point->name) + " " + std::to_string(key) + " is given twice");
-        result.entries.push_back({point->point, key, 0});
+        if (!entryKeys.emplace(point->point, flags ? ~0ull : key).second)
+            return reject(at, "entry " + std::string(point->name) + " " + (flags ? std::string("any") : std::to_string(key)) +
+                                  " is given twice");
+        result.entries.push_back({point->point, flags, key, 0});
         entryRefs.emplace_back(&at, result.entries.size() - 1, t.back().text);
     }
 
@@ -316,8 +368,16 @@ struct GraphParse {
             if (number) result.entries[index].state = *number;
         }
         for (auto& state : result.states) std::sort(state.edges.begin(), state.edges.end());
+        for (const auto& [at, target] : wildcardChecks) {
+            const auto found = stateByName.find(target);
+            if (found == stateByName.end()) continue;  // named above
+            const GraphState& s = result.states[found->second];
+            if (s.selectWidth == 0 || s.selectWidth == kSelectConstant || (s.flags & kFlagSelectSaved) || s.edges.empty())
+                reject(*at, "the state of a wildcard entry (" + quote(target) +
+                                ") must read a selector from the frame and have on lines: they decide whether it is taken");
+        }
         std::stable_sort(result.entries.begin(), result.entries.end(), [](const GraphEntry& a, const GraphEntry& b) {
-            return a.point != b.point ? a.point < b.point : a.key < b.key;
+            return a.point != b.point ? a.point < b.point : a.flags != b.flags ? a.flags < b.flags : a.key < b.key;
         });
     }
 };
@@ -335,11 +395,12 @@ void putExpr(std::vector<uint8_t>& out, const GraphExpr& e) {
     out.push_back(static_cast<uint8_t>(e.at));
     putWord(out, e.scale);
     putWord(out, static_cast<uint16_t>(e.add));
+    putWord(out, e.mask);
 }
 uint16_t wordAt(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t longAt(const uint8_t* p) { return wordAt(p) | static_cast<uint32_t>(wordAt(p + 2)) << 16; }
 GraphExpr exprAt(const uint8_t* p) {
-    return GraphExpr{p[0], static_cast<int8_t>(p[1]), wordAt(p + 2), static_cast<int16_t>(wordAt(p + 4))};
+    return GraphExpr{p[0], static_cast<int8_t>(p[1]), wordAt(p + 2), static_cast<int16_t>(wordAt(p + 4)), wordAt(p + 6)};
 }
 
 std::size_t edgeCount(const GraphSection& graph) {
@@ -357,7 +418,7 @@ std::optional<long> parseKeyNumber(std::string_view text) {
 
 GraphSection parseGraphLines(const std::vector<GraphLine>& lines, const std::array<bool, kTemplateCount>& definedTemplates,
                              Diagnostics& errors) {
-    GraphParse parse{definedTemplates, errors, {}, {}, {}, {}, {}, {}, {}};
+    GraphParse parse{definedTemplates, errors, {}, {}, {}, {}, {}, {}, {}, {}};
     if (lines.empty()) return {};
     parse.result.present = true;
     // States first, so on, next= and entry lines may name a state of any file.
@@ -431,7 +492,7 @@ void encodeGraphSection(const GraphSection& graph, std::vector<uint8_t>& out) {
         }
     for (const auto& e : graph.entries) {
         out.push_back(e.point);
-        out.push_back(0);
+        out.push_back(e.flags);
         putLong(out, e.key);
         putWord(out, e.state);
     }
@@ -497,11 +558,11 @@ bool decodeGraphSection(std::span<const uint8_t> bytes, GraphSection& graph, std
     }
     for (unsigned i = 0; i < entries; ++i) {
         const uint8_t* p = entryBytes + i * kEntryBytes;
-        if (!pointNumbered(p[0]) || wordAt(p + 6) >= states) {
+        if (!pointNumbered(p[0]) || p[1] > kEntryWildcard || wordAt(p + 6) >= states) {
             error = "graph entry " + std::to_string(i) + " is not sound";
             return false;
         }
-        graph.entries.push_back({p[0], longAt(p + 2), wordAt(p + 6)});
+        graph.entries.push_back({p[0], p[1], longAt(p + 2), wordAt(p + 6)});
     }
     return true;
 }
@@ -512,7 +573,8 @@ std::string graphSourceText(const GraphSection& graph) {
     std::string text = "\n# The parse graph: where the fixed rules end.\n";
     for (const auto& e : graph.entries) {
         const PointName* point = pointNumbered(e.point);
-        text += "entry " + std::string(point->name) + " " + std::to_string(e.key) + " " + name(e.state) + "\n";
+        const std::string key = (e.flags & kEntryWildcard) ? std::string("any") : std::to_string(e.key);
+        text += "entry " + std::string(point->name) + " " + key + " " + name(e.state) + "\n";
     }
     for (const auto& s : graph.states) {
         text += "\nstate " + s.name;
@@ -530,6 +592,7 @@ std::string graphSourceText(const GraphSection& graph) {
             if (s.selectShift != 0) text += ">>" + std::to_string(s.selectShift);
         }
         if (s.flags & kFlagSave) text += " save";
+        if (s.flags & kFlagMark) text += " mark";
         if (s.flags & kFlagList) text += " list=" + name(s.listEnd);
         if (s.need != 0) text += " need=" + std::to_string(s.need);
         if (s.minimum != 0) text += " min=" + std::to_string(s.minimum);

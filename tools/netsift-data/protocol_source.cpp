@@ -87,9 +87,20 @@ struct ProtocolParse {
             return raw ? std::optional<uint8_t>(static_cast<uint8_t>(*raw)) : std::nullopt;
         }
         uint8_t bits = 0;
-        if (text.ends_with("+data")) {
-            bits |= kVisibilityNeedsData;
-            text.remove_suffix(5);
+        // Suffixes in any order: +data, and at most one summary role.
+        constexpr std::pair<std::string_view, uint8_t> kSuffixes[] = {
+            {"+data", kVisibilityNeedsData}, {"+summary", kRoleSummary}, {"+source", kRoleSource},
+            {"+destination", kRoleDestination}};
+        for (bool found = true; found;) {
+            found = false;
+            for (const auto& [suffix, bit] : kSuffixes) {
+                if (!text.ends_with(suffix)) continue;
+                const bool role = bit & kVisibilityRoleMask;
+                if ((role && (bits & kVisibilityRoleMask)) || (!role && (bits & bit))) return std::nullopt;
+                bits |= bit;
+                text.remove_suffix(suffix.size());
+                found = true;
+            }
         }
         if (text == "-") return bits;
         if (text.empty()) return std::nullopt;
@@ -153,7 +164,8 @@ struct ProtocolParse {
                  " has none");
 
         if (const auto levels = visibilityOf(t[3].text)) record.visibility = *levels;
-        else fail("levels " + quote(t[3].text) + " are not digits of 1, 2, 4, '-', with +data, or 0xNN");
+        else fail("levels " + quote(t[3].text) + " are not digits of 1, 2, 4, '-', with +data and one of +summary, +source, "
+                  "+destination, or 0xNN");
 
         if (const auto offset = numberIn(t[4].text, -32768, 32767)) record.frameOffset = static_cast<int16_t>(*offset);
         else fail("offset " + quote(t[4].text) + " is not a number from -32768 to 32767");
@@ -178,6 +190,8 @@ struct ProtocolParse {
         }
         if (displayType) record.displayType = *displayType;
 
+        if ((record.displayType & kDisplayTypeBits) == kDisplayDnsName && (option("names") || option("table") || option("bits")))
+            fail("a dns-name record keeps its distance to its message where names=, table= and bits= would go");
         if (const auto* names = option("names")) {
             if (option("table")) fail("names= and table= both set the name table number");
             record.displayType |= kDisplayNamed;

@@ -18,18 +18,25 @@ std::string hexByte(unsigned value) {
     return text;
 }
 
+// A column of at least width characters that always ends in a blank before the next one.
 std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
+    text.append(text.size() < width ? width - text.size() : 1, ' ');
     return text;
 }
 
 std::string levelsText(uint8_t visibility) {
-    if (visibility & ~(kVisibilityLevels | kVisibilityNeedsData)) return hexByte(visibility);
+    if (visibility & ~(kVisibilityLevels | kVisibilityNeedsData | kVisibilityRoleMask)) return hexByte(visibility);
     std::string text;
     for (uint8_t bit : {1, 2, 4})
         if (visibility & bit) text += static_cast<char>('0' + bit);
     if (text.empty()) text = "-";
     if (visibility & kVisibilityNeedsData) text += "+data";
+    switch (visibility & kVisibilityRoleMask) {
+        case kRoleSummary: text += "+summary"; break;
+        case kRoleSource: text += "+source"; break;
+        case kRoleDestination: text += "+destination"; break;
+        default: break;
+    }
     return text;
 }
 
@@ -121,7 +128,7 @@ std::string nameTableSourceText(const NameTableSource& table) {
         const bool plain = !entry.name.empty() && entry.name.front() != ' ' && entry.name.front() != '\t' &&
                            entry.name.front() != '"' && entry.name.back() != ' ' && entry.name.back() != '\t' &&
                            entry.name.find('#') == std::string::npos;
-        text += padded(key, 2 * table.keyLength + 1) + " " + (plain ? entry.name : "\"" + entry.name + "\"") + "\n";
+        text += padded(key, 2 * table.keyLength + 2) + (plain ? entry.name : "\"" + entry.name + "\"") + "\n";
     }
     return text;
 }

@@ -20,9 +20,9 @@ inline constexpr Word kDisplayTypes[] = {
     {"oid", 10},          {"oid-suffix", 11}, {"date6", 15},       {"date-time", 16},   {"time-date", 17},
     {"packed-date", 18},  {"packed-time", 19}, {"split-word", 20}, {"split-low", 21},   {"hops-cost", 22},
     {"split-low2", 23},   {"hex-chars2", 24}, {"netbios", 25},     {"escaped", 26},     {"seconds31", 27},
-    {"seconds2000", 28},  {"number2", 29},    {"seconds-le", 30},  {"ipv6", 31},
+    {"seconds2000", 28},  {"number2", 29},    {"seconds-le", 30},  {"ipv6", 31},        {"dns-name", 32},
 };
-inline constexpr uint8_t kHighestDisplayType = 31;
+inline constexpr uint8_t kHighestDisplayType = 32;
 
 // With kind=flags the display type picks the list of flag names.
 inline constexpr Word kFlagLists[] = {
