@@ -255,7 +255,8 @@ void appendShownBits(LineText& line, std::string_view diagram) {
 // A value named by a table ("Echo Request") or a status word ("yes") is its name; a
 // fixed text is a remark on the value ("1480 bytes (non-first)"), so both stay.
 void appendFactValue(LineText& line, const FieldRecord& record, const ValueRenderer& values) {
-    const bool remark = record.nameTableNo >= kFirstFixedText && record.nameTableNo <= kLastFixedText;
+    const bool remark = (record.displayType & kDisplayNamed) && record.nameTableNo >= kFirstFixedText &&
+                        record.nameTableNo <= kLastFixedText;
     if (record.recordKind == kKindFlagNames) {
         appendSetFlags(line, values.value);
     } else if (!values.name.empty() && !remark) {
