@@ -23,6 +23,8 @@ constexpr int kMaxFacts = 32;             // more would not fit the widest line 
 constexpr int kNone = -1;
 constexpr uint8_t kFirstFixedText = 142;  // names= selectors of the texts of table 55
 constexpr uint8_t kLastFixedText = 249;
+constexpr uint8_t kYesIfNonzero = 252;    // names=yes-if-set
+constexpr uint8_t kYesIfZero = 253;       // names=yes-if-clear
 
 enum class Role : uint8_t { none, fact, source, destination };
 
@@ -76,10 +78,10 @@ struct Findings {
 };
 
 // Goes through the records in frame order. Each header with addresses replaces the
-// addresses (and ports) found before it, so the innermost ones stay. Once a layer in
-// between has given facts, addresses of a layer seen before belong to a packet quoted
-// inside a message (an ICMPv6 error carries the packet it is about): the scan ends there,
-// as it does at a second transport header behind the same addresses.
+// addresses (and ports) found before it, so the innermost ones stay. Once another layer
+// has given facts, addresses of a layer seen before belong to a packet quoted inside a
+// message (an ICMPv6 error carries the packet it is about): the scan ends there, as it
+// does at a second transport header behind the same addresses.
 Findings scanRoles(const FieldList& list, int decodable) {
     Findings found;
     LayerSet addressed;
@@ -101,7 +103,8 @@ Findings scanRoles(const FieldList& list, int decodable) {
         }
         if (role == Role::fact) {
             if (found.factCount < kMaxFacts) found.facts[found.factCount++] = i;
-            factSincePair = pairLayer != kNone;
+            // A header's own facts (IPv4's fragment flag) say nothing of what follows it.
+            if (pairLayer != kNone && record.layerIndex != pairLayer) factSincePair = true;
             continue;
         }
         if (address) {
@@ -252,7 +255,17 @@ void appendShownBits(LineText& line, std::string_view diagram) {
         if (c == '0' || c == '1') line.push(c);
 }
 
-// A value named by a table ("Echo Request") or a status word ("yes") is its name; a
+// A flag named yes or no: a fact only while it says yes, and then its name says it all.
+enum class Flag : uint8_t { notFlag, set, clear };
+
+Flag flagOf(const FieldRecord& record, const ValueRenderer& values) {
+    if (!(record.displayType & kDisplayNamed) ||
+        (record.nameTableNo != kYesIfNonzero && record.nameTableNo != kYesIfZero))
+        return Flag::notFlag;
+    return values.name == "yes" ? Flag::set : Flag::clear;
+}
+
+// A value named by a table ("Echo Request") or a status word ("OK") is its name; a
 // fixed text is a remark on the value ("1480 bytes (non-first)"), so both stay.
 void appendFactValue(LineText& line, const FieldRecord& record, const ValueRenderer& values) {
     const bool remark = (record.displayType & kDisplayNamed) && record.nameTableNo >= kFirstFixedText &&
@@ -379,8 +392,14 @@ SummaryPlace composeSummary(Decoder& decoder, uint16_t decodableLength, LineText
             if (isText(record)) line.append(values.value);
             continue;
         }
+        const Flag flag = flagOf(record, values);
+        if (flag == Flag::clear) continue;
         facts.next();
         const std::string_view name = fieldName(record);
+        if (flag == Flag::set) {
+            line.append(name.empty() ? values.name : name);
+            continue;
+        }
         if (!name.empty()) {
             line.append(name);
             line.push(' ');

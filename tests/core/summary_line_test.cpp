@@ -19,6 +19,7 @@ namespace {
 // Layers and tables of the shipped data files.
 constexpr uint8_t kMac = 0, kIp = 5, kTcp = 7, kUdp = 8, kData = 9, kSll = 20, kIpv6 = 13, kIcmp6 = 18;
 constexpr uint8_t kStations = 0, kTcpPorts = 4, kIcmpv6Types = 16, kIcmpv6Codes = 119;
+constexpr uint8_t kNonFirst = 215, kYesIfSet = 252;  // a fixed text, a status word
 constexpr uint8_t kNoRole = 0;
 
 struct Spec {
@@ -125,10 +126,11 @@ TEST_F(SummaryLineTest, TheInnermostAddressesAndPortsWithTheFactsAndPayload) {
     } const cases[] = {
         {"IPv4 inside IPv6: the inner header's addresses, whose layer names the protocol",
          {kV6Source, kV6Destination, kV4Source, kV4Destination}, 160, "IP    192.9.200.25 > 192.9.200.26"},
-        {"the same layer twice with no facts between: the inner header",
-         {kV4Source, kV4Destination, {"Source address", kIp, kRoleSource, 0, 4, kDisplayDotted},
+        {"the same layer twice with only its own facts between: the inner header",
+         {kV4Source, kV4Destination, {"Frag", kIp, kRoleSummary, 84, 1, kDisplayNumber},
+          {"Source address", kIp, kRoleSource, 0, 4, kDisplayDotted},
           {"Dest. address", kIp, kRoleDestination, 4, 4, kDisplayDotted}},
-         160, "IP    32.1.13.184 > 0.0.0.0"},
+         160, "IP    32.1.13.184 > 0.0.0.0: Frag 192"},
         {"an address of the link layer by its name, a side the frame does not tell as ?",
          {{"Address", kSll, kRoleSource, 80, 6, kDisplayHex, kKindField, kStations}}, 160, "SLL   C0.09.C8.19.C0.09 > ?"},
         {"ports without addresses",
@@ -170,6 +172,14 @@ TEST_F(SummaryLineTest, FactsReadAsNameAndValue) {
         {"no flag set", {{"Flags", kTcp, kRoleSummary, 80, 1, 2, kKindFlagNames, -1, 0x26, 0x3F}}, "TCP   ? > ?: Flags none"},
         {"a bit without a name shows its bit",
          {{"Urgent", kTcp, kRoleSummary, 101, 1, kDisplayBits, kKindField, -1, 0x31, 0x10}}, "TCP   ? > ?: Urgent 1"},
+        {"a yes-or-no flag is a fact while it says yes, by its name",
+         {{"URG", kTcp, kRoleSummary, 101, 1, kDisplayBits, kKindField, kYesIfSet, 0x31, 0x10},
+          {"FIN", kTcp, kRoleSummary, 101, 1, kDisplayBits, kKindField, kYesIfSet, 0x71, 0x01},
+          {"", kTcp, kRoleSummary, 101, 1, kDisplayBits, kKindField, kYesIfSet, 0x41, 0x08}},
+         "TCP   ? > ?: URG, yes"},
+        {"a fixed text remarks on the value",
+         {{"Fragment at", kIp, kRoleSummary, 88, 2, kDisplayNumber, kKindFragmentBytes, kNonFirst}},
+         "IP    ? > ?: Fragment at 23464 bytes (non-first)"},
         {"a field without a name shows its value alone", {{"", kIp, kRoleSummary, 80, 4, kDisplayDotted}},
          "IP    ? > ?: 192.9.200.25"},
         {"a text cut into pieces is one fact again",
