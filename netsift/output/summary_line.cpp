@@ -357,11 +357,14 @@ SummaryPlace composeSummary(Decoder& decoder, uint16_t decodableLength, LineText
     if (protocol != kNone) {
         line.append(values.layerColumn(list.records[protocol]));
         place.layerIndex = list.records[protocol].layerIndex;
+        // A header that begins past the frame's end (a frame cut short) is placed there,
+        // covering nothing, so the record never names bytes the frame lacks.
         const int start = runStart(list, runAround(list, protocol));
         if (start != kNone) {
-            place.frameOffset = static_cast<int16_t>(start);
-            const int covered = decodable - start;
-            place.byteLength = static_cast<uint8_t>(covered < 0 ? 0 : covered > 255 ? 255 : covered);
+            const int at = start < decodable ? start : decodable;
+            const int covered = decodable - at;
+            place.frameOffset = static_cast<int16_t>(at);
+            place.byteLength = static_cast<uint8_t>(covered > 255 ? 255 : covered);
         }
     } else {
         line.append("      ");
