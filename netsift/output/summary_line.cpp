@@ -410,7 +410,8 @@ SummaryPlace composeSummary(Decoder& decoder, uint16_t decodableLength, LineText
         appendFactValue(line, record, values);
     }
     if (!lengthShown) showLength();
-    if (found.cut) {
+    // A transport header the frame ends inside, even one whose ports are there.
+    if (found.cut || (found.transport != kNone && payload == kNone)) {
         facts.next();
         line.append("<cut>");
     }

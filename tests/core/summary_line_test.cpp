@@ -153,6 +153,8 @@ TEST_F(SummaryLineTest, TheInnermostAddressesAndPortsWithTheFactsAndPayload) {
         {"a frame that ends inside the transport header: its protocol, no length, and <cut>",
          {kV4Source, kV4Destination, kTcpTitle, kSourcePort, kDestinationPort, kDataOffset, kFlags}, 96,
          "TCP   192.9.200.25.2933 > 192.9.200.26.25(smtp): <cut>"},
+        {"a frame that ends inside the transport header, behind its ports",
+         {kTcpTitle, kSourcePort, kDestinationPort, kDataOffset}, 100, "TCP   ?.2933 > ?.25(smtp): <cut>"},
         {"a frame that ends before the transport header: the addresses before it",
          {kV4Source, kV4Destination, kTcpTitle, kSourcePort, kDestinationPort, kFlags}, 88,
          "TCP   192.9.200.25 > 192.9.200.26: <cut>"},
