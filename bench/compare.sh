@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Decodes one deterministic mixed capture with siftcap, tcpdump and tshark, several runs
-# each, and prints the median frames per second and the ratios, all from this one run.
-# Usage: bench/compare.sh [FRAMES] [RUNS]   (after cmake --build --preset native --target siftcap)
+# Decodes two deterministic mixed captures (payload-heavy frames, and small frames) with
+# siftcap, tcpdump and tshark, several runs each, and prints the median frames per second
+# and the ratios, each capture's all from this one run.
+# Usage: bench/compare.sh [FRAMES] [RUNS] [SMALL_FRAMES]
+#   (after cmake --build --preset native --target siftcap)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 frames=${1:-100000}
 runs=${2:-3}
+small=${3:-20000}
 bin=build/native/bin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -15,11 +18,9 @@ for tool in tcpdump tshark; do
 done
 [ -x "$bin/siftcap" ] || { echo "compare: $bin/siftcap is missing; build the native flavour first" >&2; exit 1; }
 
-python3 bench/make_capture.py "$work/mixed.pcap" "$frames"
-echo "capture: $frames frames, $(stat -c %s "$work/mixed.pcap") bytes; machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-
-median_fps() {  # command...
-  local times=()
+median_fps() {  # frames command...
+  local frames=$1 times=()
+  shift
   for _ in $(seq "$runs"); do
     local start end
     start=$(date +%s.%N)
@@ -32,16 +33,30 @@ median_fps() {  # command...
   echo "$frames / $median" | bc -l
 }
 
-siftcap1_fps=$(median_fps "$bin/siftcap" -j 1 --mode decode --detail 2 --payload on "$work/mixed.pcap")
-siftcap_fps=$(median_fps "$bin/siftcap" --mode decode --detail 2 --payload on "$work/mixed.pcap")
-tcpdump_fps=$(median_fps tcpdump -nn -vvv -X -r "$work/mixed.pcap")
-tshark_fps=$(median_fps tshark -V -r "$work/mixed.pcap")
+ratio() { echo "$1 / $2" | bc -l; }
 
-printf 'siftcap  %12.0f frames/s  (-j 1)\n' "$siftcap1_fps"
-printf 'siftcap  %12.0f frames/s  (-j default: %s threads)\n' "$siftcap_fps" "$(nproc)"
-printf 'tcpdump  %12.0f frames/s  (-nn -vvv -X)\n' "$tcpdump_fps"
-printf 'tshark   %12.0f frames/s  (-V)\n' "$tshark_fps"
-printf 'siftcap -j default/-j 1 %.2f\n' "$(echo "$siftcap_fps / $siftcap1_fps" | bc -l)"
-printf 'siftcap/tcpdump %.1f (-j 1: %.1f)   siftcap/tshark %.1f (-j 1: %.1f)\n' \
-  "$(echo "$siftcap_fps / $tcpdump_fps" | bc -l)" "$(echo "$siftcap1_fps / $tcpdump_fps" | bc -l)" \
-  "$(echo "$siftcap_fps / $tshark_fps" | bc -l)" "$(echo "$siftcap1_fps / $tshark_fps" | bc -l)"
+# One capture: siftcap at its defaults (-j 1 and one thread per core) against tcpdump's
+# most verbose line output, and siftcap's full detail against tshark's packet details.
+compare() {  # mix frames
+  local mix=$1 count=$2 pcap="$work/$1.pcap"
+  python3 bench/make_capture.py "$pcap" "$count" "$mix"
+  echo "== $mix capture: $count frames, $(stat -c %s "$pcap") bytes ($(( $(stat -c %s "$pcap") / count )) bytes a frame with its record)"
+  local s1 sj s4 tcpdump tshark
+  s1=$(median_fps "$count" "$bin/siftcap" -j 1 "$pcap")
+  sj=$(median_fps "$count" "$bin/siftcap" "$pcap")
+  s4=$(median_fps "$count" "$bin/siftcap" -j 1 --detail 4 "$pcap")
+  tcpdump=$(median_fps "$count" tcpdump -nn -vvv -X -r "$pcap")
+  tshark=$(median_fps "$count" tshark -V -r "$pcap")
+  printf 'siftcap            %10.0f frames/s  (-j 1)\n' "$s1"
+  printf 'siftcap            %10.0f frames/s  (-j default: %s threads)\n' "$sj" "$(nproc)"
+  printf 'siftcap --detail 4 %10.0f frames/s  (-j 1)\n' "$s4"
+  printf 'tcpdump            %10.0f frames/s  (-nn -vvv -X)\n' "$tcpdump"
+  printf 'tshark             %10.0f frames/s  (-V)\n' "$tshark"
+  printf 'siftcap -j 1 / tcpdump %.1f   -j default / tcpdump %.1f   -j default / -j 1 %.2f\n' \
+    "$(ratio "$s1" "$tcpdump")" "$(ratio "$sj" "$tcpdump")" "$(ratio "$sj" "$s1")"
+  printf 'siftcap --detail 4 -j 1 / tshark %.1f\n' "$(ratio "$s4" "$tshark")"
+}
+
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+compare payload "$frames"
+compare small "$small"

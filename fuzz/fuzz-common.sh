@@ -46,7 +46,7 @@ run_target() {
   [ -d "$seeds" ] || { echo "$target: no seed corpus in $seeds" >&2; return 1; }
   add_built_seeds "$target" "$built"
   local status=0
-  "$bin/$target" -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -timeout=25 \
+  "$bin/$target" -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -timeout=1 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$@" "$work" "$seeds" "$built" >"$log" 2>&1 || status=$?
   rm -rf "$built"
   return $status

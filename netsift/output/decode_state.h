@@ -30,6 +30,7 @@ struct DecodeStateVars {
     uint8_t* textCursor = nullptr;             // next free byte of the text pool
     bool bufferFull = false;                   // decode mode had a line refused
     int linkType = 1;                          // the capture's link type (pcap numbers; 1 is Ethernet)
+    uint32_t fieldsFormatted = 0;              // decode mode's work: fields and titles composed
 };
 
 constexpr std::size_t kLineScratchSize = 512;

@@ -9,9 +9,6 @@
 
 namespace netsift {
 
-void formatHexLine(FrameView frame, uint16_t offset, uint16_t count, LineText& destination);
-void formatCharLine(FrameView frame, uint16_t offset, uint16_t count, LineText& destination);
-
 // Dumps the whole current frame; stops quietly at the first refused line.
 void runHexDump(Decoder& decoder, uint16_t& lineCount, uint16_t frameLength);
 void runCharDump(Decoder& decoder, uint16_t& lineCount, uint16_t frameLength);

@@ -2,6 +2,7 @@
 // stored: layer banners, repeated groups element by element, and one line per field.
 #include "output/field_walk.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "output/output_lines.h"
@@ -101,6 +102,32 @@ bool advanceGroup(Walk& walk, FieldRecord& record) {
     writeRepeatSuffix(record, walk.repeatIndex);
     return true;
 }
+
+// An element that stored nothing: the elements after it that would store nothing either
+// are not formatted. A record that shows nothing at any offset ends its group; elements
+// wholly before the frame read only zeros, so they are all as empty as this one, and the
+// group goes on at the first element that reaches into the frame.
+// Skipped elements still count: the element number goes on across groups, so it is
+// moved on by as many elements as the walk would have stepped through.
+bool skipSilentElements(Walk& walk, const RenderScope& scope, FieldRecord& record) {
+    if (!fieldCanShow(scope, record)) {
+        const int length = record.byteLength;
+        const int needed = (record.visibility & kVisibilityNeedsData) ? 1 : 0;
+        const int last = length == 0 ? 0 : std::min(walk.decodable - needed - record.frameOffset, INT16_MAX - record.frameOffset) / length;
+        walk.repeatIndex += last;
+        record.frameOffset = static_cast<int16_t>(record.frameOffset + last * length);
+        writeRepeatSuffix(record, walk.repeatIndex);
+        ++walk.repeatIndex;
+        endGroup(walk, record);
+        return false;
+    }
+    const int before = -(record.frameOffset + record.byteLength);
+    if (before < 0 || record.byteLength == 0) return advanceGroup(walk, record);
+    const int skipped = before / record.byteLength;
+    walk.repeatIndex += skipped;
+    record.frameOffset = static_cast<int16_t>(record.frameOffset + skipped * record.byteLength);
+    return advanceGroup(walk, record);
+}
 }  // namespace
 
 void walkPreparedList(Decoder& decoder, uint16_t& lineCount, uint16_t decodableLength) {
@@ -119,19 +146,24 @@ void walkPreparedList(Decoder& decoder, uint16_t& lineCount, uint16_t decodableL
             startGroup(walk, record, position > 0 ? &list.records[position - 1] : nullptr);
 
         bool fieldCut = false;
+        bool stored = false;
         const int firstNeeded = record.frameOffset + ((record.visibility & kVisibilityNeedsData) ? 1 : 0);
         if (!visible || firstNeeded > walk.decodable) {
             endGroup(walk, record);
         } else {
             walk.scratch.clear();
+            ++state.fieldsFormatted;
+            const uint16_t linesBefore = lineCount;
             if (record.recordKind == kKindLayerTitle && record.frameOffset < walk.decodable)
                 storeTitleLines(walk, record);
             else
                 fieldCut = formatField(scope, record, walk.scratch, walk.decodable) == 0;
             if (!walk.scratch.empty()) store(walk, walk.scratch.c_str(), record);
+            stored = lineCount != linesBefore || !walk.scratch.empty();
         }
 
-        if (!walk.inGroup || !advanceGroup(walk, record)) ++position;
+        const bool moved = walk.inGroup && (stored || fieldCut ? advanceGroup(walk, record) : skipSilentElements(walk, scope, record));
+        if (!moved) ++position;
         if (fieldCut) break;
     }
 

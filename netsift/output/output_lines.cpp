@@ -25,19 +25,17 @@ char* textOfRecord(const Decoder& decoder, uint16_t index) {
 
 uint8_t* textPoolStart(const Decoder& decoder) { return decoder.state.lines + std::size_t{decoder.state.lineLimit} * kRecordSize; }
 
-int appendLine(Decoder& decoder, const char* text, uint16_t& lineCount, const LinePosition* position) {
-    if (lineCount >= decoder.state.lineLimit) return 1;
+char* reserveLine(Decoder& decoder, std::size_t length, uint16_t& lineCount, const LinePosition* position) {
+    if (lineCount >= decoder.state.lineLimit) return nullptr;
 
     // A host buffer smaller than the layout needs refuses the line that would not fit,
     // exactly like a line past the limit.
-    std::size_t length = strnlen(text, decoder.state.lineWidth);
     uint8_t* record = recordAt(decoder, lineCount);
     uint8_t* end = bufferEnd(decoder);
-    if (record + kRecordSize > end) return 1;
-    if (decoder.state.textCursor >= end || length + 1 > static_cast<std::size_t>(end - decoder.state.textCursor)) return 1;
+    if (record + kRecordSize > end) return nullptr;
+    if (decoder.state.textCursor >= end || length + 1 > static_cast<std::size_t>(end - decoder.state.textCursor)) return nullptr;
 
     char* stored = reinterpret_cast<char*>(decoder.state.textCursor);
-    std::memcpy(stored, text, length);
     stored[length] = '\0';
     decoder.state.textCursor += length + 1;
 
@@ -49,6 +47,14 @@ int appendLine(Decoder& decoder, const char* text, uint16_t& lineCount, const Li
         record[offsetof(OutputLine, valueMask)] = position->valueMask;
     }
     ++lineCount;
+    return stored;
+}
+
+int appendLine(Decoder& decoder, const char* text, uint16_t& lineCount, const LinePosition* position) {
+    const std::size_t length = strnlen(text, decoder.state.lineWidth);
+    char* stored = reserveLine(decoder, length, lineCount, position);
+    if (!stored) return 1;
+    std::memcpy(stored, text, length);
     return 0;
 }
 

@@ -1,5 +1,5 @@
 // The host's output buffer: OutputLine records, then the pool of NUL-terminated texts.
-// appendLine is the only writer of lines; addMoreMarker marks a decode that lost lines.
+// reserveLine is the only writer of lines (appendLine copies a composed one); addMoreMarker marks a decode that lost lines.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,11 @@ struct LinePosition {
     uint8_t byteLength;
     uint8_t valueMask;
 };
+
+// Makes room for a line of length characters (already cut to the width) and its record,
+// NUL included: the caller writes the characters where it points. nullptr = refused, as
+// appendLine refuses.
+char* reserveLine(Decoder& decoder, std::size_t length, uint16_t& lineCount, const LinePosition* position = nullptr);
 
 // 0 = stored; 1 = refused (limit reached, or the record or text would pass bufferSize).
 int appendLine(Decoder& decoder, const char* text, uint16_t& lineCount, const LinePosition* position = nullptr);

@@ -30,6 +30,7 @@ bool isServable(const DecodeRequest& request) {
 void runDecode(Decoder& decoder, uint16_t& lineCount, uint16_t frameLength, uint8_t mode, ModeSet modes) {
     lineCount = 0;
     decoder.state.bufferFull = false;
+    decoder.state.fieldsFormatted = 0;
     decoder.state.textCursor = textPoolStart(decoder);
     switch (mode) {
         case NETSIFT_MODE_DECODE: walkFieldList(decoder, lineCount, frameLength); break;

@@ -101,6 +101,13 @@ void formatLinePrefix(const DataFiles& data, const FieldRecord& record, LineText
     destination.append({prefix, sizeof prefix});
 }
 
+bool fieldCanShow(const RenderScope& scope, const FieldRecord& record) {
+    if ((record.visibility & ~kVisibilityRoleMask) == 0) return false;
+    if (record.displayType == kDisplaySeparator && !(scope.options & OptionWord::separators)) return false;
+    if (record.byteLength == 0 || record.recordKind == kKindLayerTitle) return true;
+    return kindHasRendering(record.recordKind) || (record.displayType & kDisplayNamed);
+}
+
 uint8_t formatField(const RenderScope& scope, FieldRecord& record, LineText& lineText, int decodableLength) {
     if ((record.visibility & ~kVisibilityRoleMask) == 0) return 1;  // a role alone shows nothing
     const bool separatorsShown = scope.options & OptionWord::separators;

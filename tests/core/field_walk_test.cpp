@@ -248,6 +248,29 @@ TEST_F(FieldWalkTest, RepeatSuffixIsCutInsideTheName) {
     EXPECT_EQ(list[1].visibility, 0x17);
 }
 
+TEST_F(FieldWalkTest, SilentGroupsCountTheElementsTheyWouldHaveWalked) {
+    // A group of separators while separators are off shows nothing at any offset; it ends at
+    // once, but the element numbers go on as if each had been walked: up to the decodable
+    // end, or up to offset 32767, whichever comes first.
+    const struct {
+        int16_t offset;
+        uint8_t length;
+        uint16_t decodable;
+        const char* expected;
+    } cases[] = {
+        {0, 10, 10007, "Abcd 1001/0005"},
+        {32000, 100, 65535, "Abcd   8/0005 "},
+        {-32768, 200, 7, "Abcd 164/0005 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        list = {repeated(field("Skip", c.offset, c.length, 9), 1, true), repeated(field("Abcdefgh", 5, 1), 1, true)};
+        const auto lines = walk(c.decodable);
+        ASSERT_GE(lines.size(), 1u);
+        EXPECT_EQ(nameColumn(lines[0].text), c.expected);
+    }
+}
+
 TEST_F(FieldWalkTest, NoLineIsLongerThanTheWidth) {
     for (uint8_t width : {uint8_t{1}, uint8_t{12}, uint8_t{30}}) {
         list = {field("Head", 0, 1), repeated(field("Long", 1, 30), 255, true), field("Tail", 70, 5, 8)};
