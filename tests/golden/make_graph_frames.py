@@ -158,6 +158,93 @@ FRAMES = [
 ]
 
 
+# HTTP/1.x and TLS handshakes: requests and responses on ports 80 and 8080, and TLS
+# records on 443 and, by the wildcard, on 8443. Randoms and keys are fixed byte runs so
+# that the frames never change.
+from scapy.layers.tls.all import TLS, TLSClientHello, TLSServerHello  # noqa: E402
+from scapy.layers.tls.extensions import (ProtocolName, ServerName, TLS_Ext_ALPN,  # noqa: E402
+                                         TLS_Ext_ExtendedMasterSecret, TLS_Ext_ServerName,
+                                         TLS_Ext_SignatureAlgorithms, TLS_Ext_SupportedGroups,
+                                         TLS_Ext_SupportedPointFormat, TLS_Ext_SupportedVersion_CH,
+                                         TLS_Ext_SupportedVersion_SH, TLS_Ext_Unknown)
+from scapy.layers.tls.keyexchange_tls13 import (KeyShareEntry, TLS_Ext_KeyShare_CH,  # noqa: E402
+                                                TLS_Ext_KeyShare_SH)
+
+
+def web_client(dport, sport=40020, seq=1):
+    return (eth() / IP(src="192.9.200.25", dst="192.9.200.26", id=0x0300 + (seq & 0xFF))
+            / TCP(sport=sport, dport=dport, seq=seq, ack=1, flags="PA", window=502))
+
+
+def web_server(sport, dport=40020, seq=1):
+    return (eth(MAC_A, MAC_B) / IP(src="192.9.200.26", dst="192.9.200.25", id=0x0400 + (seq & 0xFF))
+            / TCP(sport=sport, dport=dport, seq=seq, ack=1, flags="PA", window=509))
+
+
+def client_hello_record(**fields):
+    hello = TLSClientHello(version=0x0303, gmt_unix_time=0x20212223, random_bytes=bytes(range(0x24, 0x40)),
+                           comp=[0], **fields)
+    return bytes(TLS(type=22, version=0x0301, msg=[hello]))
+
+
+TLS_KEY = bytes(range(0x40, 0x60))
+
+FRAMES += [
+    ("http-get",
+     "HTTP GET to port 80 with four header lines and no body.",
+     web_client(80) / Raw(b"GET /index.html HTTP/1.1\r\nHost: www.example.org\r\n"
+                          b"User-Agent: netsift-test/1.0\r\nAccept: */*\r\nConnection: keep-alive\r\n\r\n")),
+    ("http-response",
+     "HTTP response from port 80: status line, three header lines, then a body of 27 bytes.",
+     web_server(80, dport=40021) / Raw(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 27\r\n"
+                          b"Server: netsift-test\r\n\r\n<html><p>Hello</p></html>\r\n")),
+    ("http-8080",
+     "HTTP POST to port 8080 whose header lines end in bare LF, with a form body.",
+     web_client(8080, sport=40022, seq=101) / Raw(b"POST /form HTTP/1.0\nHost: 192.9.200.26:8080\n"
+                                     b"Content-Length: 7\n\na=1&b=2")),
+    ("tls-client-hello",
+     "TLS 1.3 ClientHello to port 443 with GREASE values, a session ID, SNI, ALPN, "
+     "supported groups and versions, signature algorithms and two key shares.",
+     web_client(443, sport=40023, seq=201) / Raw(client_hello_record(
+         sid=bytes(range(0xA0, 0xC0)),
+         ciphers=[0x3A3A, 0x1301, 0x1302, 0x1303, 0xC02B, 0xC02F, 0xCCA9, 0xC013, 0x009C, 0x002F, 0x00FF],
+         ext=[TLS_Ext_Unknown(type=0x2A2A, val=b""),
+              TLS_Ext_ServerName(servernames=[ServerName(servername=b"www.example.org")]),
+              TLS_Ext_ExtendedMasterSecret(),
+              TLS_Ext_SupportedGroups(groups=[0x4A4A, 0x001D, 0x0017, 0x0018]),
+              TLS_Ext_SupportedPointFormat(ecpl=[0]),
+              TLS_Ext_ALPN(protocols=[ProtocolName(protocol=b"h2"), ProtocolName(protocol=b"http/1.1")]),
+              TLS_Ext_SignatureAlgorithms(sig_algs=[0x0403, 0x0804, 0x0401, 0x0503]),
+              TLS_Ext_KeyShare_CH(client_shares=[KeyShareEntry(group=0x4A4A, key_exchange=b"\x00"),
+                                                 KeyShareEntry(group=0x001D, key_exchange=TLS_KEY)]),
+              TLS_Ext_SupportedVersion_CH(versions=[0x6A6A, 0x0304, 0x0303]),
+              TLS_Ext_Unknown(type=0xFF01, val=b"\x00"),
+              TLS_Ext_Unknown(type=0x1A1A, val=b"\x00")]))),
+    ("tls-server-hello",
+     "TLS 1.3 ServerHello from port 443 (supported_versions, key_share), then a "
+     "ChangeCipherSpec record and an application data record in the same segment.",
+     web_server(443, dport=40024, seq=301)
+     / Raw(bytes(TLS(type=22, version=0x0303, msg=[TLSServerHello(
+         version=0x0303, gmt_unix_time=0x60616263, random_bytes=bytes(range(0x64, 0x80)),
+         sid=bytes(range(0xA0, 0xC0)), cipher=0x1301, comp=0,
+         ext=[TLS_Ext_SupportedVersion_SH(version=0x0304),
+              TLS_Ext_KeyShare_SH(server_share=KeyShareEntry(group=0x001D, key_exchange=bytes(range(0x80, 0xA0))))])]))
+           + b"\x14\x03\x03\x00\x01\x01" + b"\x17\x03\x03\x00\x10" + bytes(range(0xC0, 0xD0)))),
+    ("tls-change-cipher-spec-alert",
+     "Two TLS records in one segment from port 443: ChangeCipherSpec, then a fatal "
+     "handshake_failure alert in the clear.",
+     web_server(443, dport=40025, seq=401) / Raw(b"\x14\x03\x03\x00\x01\x01" + b"\x15\x03\x03\x00\x02\x02\x28")),
+    ("tls-8443",
+     "TLS 1.2 ClientHello to port 8443, taken by the wildcard entry: no session ID, "
+     "SNI and the renegotiation SCSV, extensions of no body.",
+     web_client(8443, sport=40030, seq=501) / Raw(client_hello_record(
+         ciphers=[0xC02F, 0xC030, 0xC027, 0x009E, 0x0035, 0x000A, 0x00FF],
+         ext=[TLS_Ext_ServerName(servernames=[ServerName(servername=b"intranet.example")]),
+              TLS_Ext_Unknown(type=0x0023, val=b""),
+              TLS_Ext_ExtendedMasterSecret()]))),
+]
+
+
 def main():
     packets = []
     lines = ["// Generated by tests/golden/make_graph_frames.py (scapy); do not edit.\n"]

@@ -110,7 +110,12 @@ TEST_F(ParseGraphTest, TheSectionFollowsTheTemplatesAndAFileWithoutItDecodesByTh
     const auto graphTimestamps = texts(timestamps);
     EXPECT_FALSE(has(graphTimestamps, "TCPOP Option length  1"));
     EXPECT_TRUE(has(graphTimestamps, "TCPOP Timestamp      123456"));
-    EXPECT_TRUE(has(graphTimestamps, "DATA  Data   0/0066  GET / HTTP/1.0...."));
+    // What follows the options starts at the data offset: here an HTTP request.
+    const auto request = decode(timestamps);
+    const auto line = std::find_if(request.begin(), request.end(),
+                                   [](const auto& l) { return l.text == "HTTP  Request line   GET / HTTP/1.0"; });
+    ASSERT_NE(line, request.end());
+    EXPECT_EQ(line->frameOffset, 66);
 }
 
 TEST_F(ParseGraphTest, AnUnsoundSectionIsIgnoredAndTheDescriptionsStand) {
@@ -381,6 +386,10 @@ TEST_F(ParseGraphTest, NamePointersCountFromTheMarkedMessage) {
 // there were none.
 TEST_F(ParseGraphTest, AWildcardEntryIsTakenOnlyWhereItsSelectorMatches) {
     auto protocol = shippedSources("protocol");
+    // A point has one wildcard: the shipped one (TLS) makes way for this test's own.
+    for (auto& source : protocol)
+        if (const auto at = source.text.find("entry tcp-port any "); at != std::string::npos)
+            source.text.erase(at, source.text.find('\n', at) - at);
     const auto plain = compileFixture(protocol, shippedSources("names"));
     protocol.push_back({"protocol/90-guess.txt",
                         "layer 40 GUESS \"\"\n"

@@ -604,7 +604,13 @@ std::string graphSourceText(const GraphSection& graph) {
         for (const auto& [key, e] : exprs)
             if (e->width != kExprAbsent) text += std::string(" ") + key + "=" + exprText(*e);
         text += "\n";
-        for (const auto& [value, next] : s.edges) text += "on " + std::to_string(value) + " " + name(next) + "\n";
+        // Numbers are read back with at most 9 digits: a wider value (four bytes of text
+        // under select=0:4) is written in hex, which always fits.
+        for (const auto& [value, next] : s.edges) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(value));
+            text += "on " + (value > 999999999u ? std::string(hex) : std::to_string(value)) + " " + name(next) + "\n";
+        }
     }
     return text;
 }
