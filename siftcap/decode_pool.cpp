@@ -13,11 +13,13 @@ bool renderFrame(FrameDecoder& decoder, const FrameInfo& frame, std::span<const 
         if (!decodeFrame(decoder, data, linkType)) return false;
         lines = decoder.lines;
     }
+    const bool summary = decoder.request.mode == NETSIFT_MODE_SUMMARY;
     if (placement.json) {
-        writeJsonFrame(out, frame, lines);
+        writeJsonFrame(out, frame, lines, summary);
     } else {
         if (placement.nameInput) writeTextInputName(out, input, placement.firstOutput);
-        writeTextFrame(out, frame, lines, placement.startsBlock);
+        if (summary) writeTextSummary(out, frame, lines);
+        else writeTextFrame(out, frame, lines, placement.startsBlock);
     }
     return true;
 }

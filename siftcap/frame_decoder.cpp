@@ -114,10 +114,12 @@ bool decodeFrame(FrameDecoder& decoder, std::span<const uint8_t> frame, int link
     // Dump lines, and the single empty line of a decode that found nothing to show, carry
     // no position (the library leaves their records' position bytes as they were). In
     // decode mode every other line comes from a field: an empty separator never comes
-    // first, so an empty line alone is always the empty decode.
+    // first, so an empty line alone is always the empty decode. A summary line always
+    // names the protocol it ends with.
     const bool isDecode = request.mode == NETSIFT_MODE_DECODE;
     const bool onlyEmptyLine = decoder.lines.size() == 1 && decoder.lines.front().text.empty();
-    for (auto& line : decoder.lines) line.hasPosition = isDecode && !onlyEmptyLine;
+    for (auto& line : decoder.lines)
+        line.hasPosition = (isDecode && !onlyEmptyLine) || request.mode == NETSIFT_MODE_SUMMARY;
     if (isDecode)
         for (size_t i = 0; i < decoder.lines.size(); ++i) splitFieldLine(decoder.lines[i], i + 1 == decoder.lines.size());
     return true;

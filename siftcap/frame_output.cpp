@@ -69,7 +69,17 @@ void writeTextFrame(std::FILE* out, const FrameInfo& frame, std::span<const Deco
     std::fwrite(block.data(), 1, block.size(), out);
 }
 
-void writeJsonFrame(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines) {
+void writeTextSummary(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines) {
+    char time[40];
+    formatCaptureTime(frame.time, time);
+    // An empty frame gets no request, so no line from the library.
+    const std::string_view summary = frame.capturedLength == 0 ? std::string_view("empty frame")
+                                     : lines.empty()           ? std::string_view()
+                                                               : lines.front().text;
+    std::fprintf(out, "%" PRIu64 " %s %.*s\n", frame.number, time, static_cast<int>(summary.size()), summary.data());
+}
+
+void writeJsonFrame(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines, bool summary) {
     char time[40];
     formatCaptureTime(frame.time, time);
     std::fputc('{', out);
@@ -82,6 +92,10 @@ void writeJsonFrame(std::FILE* out, const FrameInfo& frame, std::span<const Deco
                  frame.capturedLength);
     if (isCut(frame)) std::fprintf(out, ", \"original_length\": %" PRIu32, frame.originalLength);
     if (isOverLong(frame)) std::fprintf(out, ", \"decoded_length\": %zu", kMaxRequestFrame);
+    if (summary && !lines.empty()) {
+        std::fputs(", \"summary\": ", out);
+        writeJsonString(out, lines.front().text);
+    }
     std::fputs(", \"lines\": [", out);
     bool firstLine = true;
     for (const auto& line : lines) {

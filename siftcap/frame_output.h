@@ -22,7 +22,10 @@ struct FrameInfo {
 };
 
 void writeTextFrame(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines, bool firstFrame);
-void writeJsonFrame(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines);
+// Summary mode: "NUMBER TIME SUMMARY", one line a frame.
+void writeTextSummary(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines);
+// With summary set, the object also carries the summary line as "summary".
+void writeJsonFrame(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines, bool summary = false);
 // "==> NAME <==" before the frames of each input when the run reads several.
 void writeTextInputName(std::FILE* out, std::string_view name, bool firstFrame);
 

@@ -39,6 +39,7 @@ constexpr option kLongOptions[] = {
     {"jobs", required_argument, nullptr, 'j'},
     {"skip", required_argument, nullptr, kOptSkip},
     {"mode", required_argument, nullptr, 'm'},
+    {"summary", no_argument, nullptr, 's'},
     {"detail", required_argument, nullptr, kOptDetail},
     {"titles", required_argument, nullptr, kOptTitles},
     {"separators", required_argument, nullptr, kOptSeparators},
@@ -72,6 +73,7 @@ std::optional<uint8_t> parseMode(std::string_view text) {
     if (text == "decode") return NETSIFT_MODE_DECODE;
     if (text == "hex") return NETSIFT_MODE_HEX;
     if (text == "chars") return NETSIFT_MODE_CHARS;
+    if (text == "summary") return NETSIFT_MODE_SUMMARY;
     return std::nullopt;
 }
 
@@ -92,7 +94,8 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
     opterr = 0;  // messages are ours
     optind = 1;
     int code;
-    while ((code = getopt_long(argc, argv, ":r:i:pB:Df:c:j:m:xAVh", kLongOptions, nullptr)) != -1) {
+    bool widthGiven = false;
+    while ((code = getopt_long(argc, argv, ":r:i:pB:Df:c:j:m:sxAVh", kLongOptions, nullptr)) != -1) {
         const std::string_view value = optarg ? optarg : "";
         switch (code) {
             case 'r': options.inputs.emplace_back(value); break;
@@ -119,8 +122,9 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
                 break;
             case 'm':
                 if (auto mode = parseMode(value)) options.request.mode = *mode;
-                else return badValue("--mode", value, "decode, hex or chars");
+                else return badValue("--mode", value, "decode, hex, chars or summary");
                 break;
+            case 's': options.request.mode = NETSIFT_MODE_SUMMARY; break;
             case 'x': options.request.mode = NETSIFT_MODE_HEX; break;
             case 'A': options.request.mode = NETSIFT_MODE_CHARS; break;
             case kOptDetail:
@@ -142,6 +146,7 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
             case kOptWidth:
                 if (auto n = parseCount(value, 1, 255)) options.request.lineWidth = static_cast<uint8_t>(*n);
                 else return badValue("--width", value, "a number from 1 to 255");
+                widthGiven = true;
                 break;
             case kOptMaxLines:
                 if (auto n = parseCount(value, 1, kMaxLineLimit)) options.request.lineLimit = static_cast<uint8_t>(*n);
@@ -162,6 +167,7 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
         }
     }
     for (int i = optind; i < argc; ++i) options.inputs.emplace_back(argv[i]);
+    if (options.request.mode == NETSIFT_MODE_SUMMARY && !widthGiven) options.request.lineWidth = kSummaryLineWidth;
 
     if (options.help || options.version || options.listInterfaces) return std::nullopt;
     if (!options.interface.empty() && !options.inputs.empty())
@@ -201,7 +207,9 @@ void printUsage(std::FILE* out) {
         "What the library is asked for (one request per frame):\n"
         "  -m, --mode MODE          decode: field by field (default);\n"
         "                           hex: 16 bytes a line in hexadecimal;\n"
-        "                           chars: 48 bytes a line as characters\n"
+        "                           chars: 48 bytes a line as characters;\n"
+        "                           summary: one line for the whole frame\n"
+        "  -s, --summary            the same as --mode summary\n"
         "  -x                       the same as --mode hex\n"
         "  -A                       the same as --mode chars\n"
         "      --detail LEVEL       1 or summary: the main fields only;\n"
@@ -214,16 +222,19 @@ void printUsage(std::FILE* out) {
         "      --payload on|off     the data behind the headers (default on)\n"
         "      --width N            most characters in one line, 1 to 255 (default 60, the\n"
         "                           longest line of the shipped data files; the\n"
-        "                           \" <*there is more*>\" marker needs 53)\n"
+        "                           \" <*there is more*>\" marker needs 53; 255 for\n"
+        "                           --summary)\n"
         "      --max-lines N        most lines for one frame, 1 to 255 (default 255)\n"
         "\n"
         "Output:\n"
         "  (default)                per frame a header line (number from 1 in its file,\n"
         "                           capture time in UTC, captured length, original length\n"
-        "                           when cut), then the library's lines\n"
+        "                           when cut), then the library's lines; with --summary\n"
+        "                           one line per frame: number, time, summary\n"
         "      --json               JSON Lines: one object per frame, nothing else on\n"
         "                           standard output; field lines also carry the field's\n"
-        "                           name and value apart (see docs/siftcap.md)\n"
+        "                           name and value apart, and with --summary the\n"
+        "                           summary as \"summary\" (see docs/siftcap.md)\n"
         "\n"
         "Threads:\n"
         "  -j, --jobs N             decode capture files on N threads (default: one per\n"

@@ -13,6 +13,9 @@ namespace siftcap {
 // IPv6 address of eight groups of four digits with colons (39). Nothing is cut at this
 // width, and the banners, which fill the width, stay short enough for a terminal.
 inline constexpr uint8_t kDefaultLineWidth = 60;
+// A summary is one line for the whole frame: it gets the widest line unless --width says
+// otherwise.
+inline constexpr uint8_t kSummaryLineWidth = 255;
 inline constexpr uint8_t kMaxLineLimit = 255;
 
 // Everything a decode request holds that the user may choose.

@@ -145,19 +145,20 @@ EMSCRIPTEN_KEEPALIVE int ns_decode(uint32_t number, int mode, int detail, int ti
     request.lineWidth = static_cast<uint8_t>(width);
     request.lineLimit = static_cast<uint16_t>(lineLimit);
     request.lines = s.lineBuffer.data();
-    // The dumps show bytes whatever their link; the fields need the link header read first.
-    const bool served = mode == NETSIFT_MODE_DECODE
-                            ? netsift_decode_link(s.session, &request, static_cast<int>(frame.linkType))
-                            : netsift_decode(s.session, &request);
+    // The dumps show bytes whatever their link; the fields and the summary need the link
+    // header read first.
+    const bool linkAware = mode == NETSIFT_MODE_DECODE || mode == NETSIFT_MODE_SUMMARY;
+    const bool served = linkAware ? netsift_decode_link(s.session, &request, static_cast<int>(frame.linkType))
+                                  : netsift_decode(s.session, &request);
     if (!served) {
         s.message = "link type " + std::to_string(frame.linkType) + " is not one the decoder reads";
         return -1;
     }
     // The library writes positions only for lines made from a field: in decode mode every
-    // line but the single empty line of a decode that showed nothing.
+    // line but the single empty line of a decode that showed nothing, and the summary line.
     const OutputLine* lines = reinterpret_cast<const OutputLine*>(s.lineBuffer.data());
-    bool positioned = mode == NETSIFT_MODE_DECODE;
-    if (request.lineCount == 1) {
+    bool positioned = mode == NETSIFT_MODE_DECODE || mode == NETSIFT_MODE_SUMMARY;
+    if (mode == NETSIFT_MODE_DECODE && request.lineCount == 1) {
         OutputLine first;
         std::memcpy(&first, &lines[0], sizeof first);
         if (first.text[0] == '\0') positioned = false;

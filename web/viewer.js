@@ -1,5 +1,5 @@
 // The capture viewer: opens a capture in the decoder module, lists its frames (only the
-// rows in view are built, and their summaries decoded as they come into view), shows the
+// rows in view are built, and their summary lines decoded as they come into view), shows the
 // lines of the selected frame and links each line to the bytes it describes.
 "use strict";
 
@@ -10,6 +10,7 @@
   const LINE_COLUMNS = 6;         // words per line in the module's line table
   const LARGEST_REQUEST = 65535;  // the most bytes one decode request carries
   const MODE_DECODE = 0;
+  const MODE_SUMMARY = 3;
   // siftcap's default: the narrowest width at which no value of the shipped data files is cut.
   const DEFAULT_WIDTH = 59;
 
@@ -136,28 +137,15 @@
     };
   }
 
-  const SUMMARY_SWITCHES = { mode: MODE_DECODE, detail: 1, titles: false, separators: false, payload: false, width: 255 };
+  // The library's summary mode: one line for the frame, as siftcap --summary prints it.
+  const SUMMARY_SWITCHES = { mode: MODE_SUMMARY, detail: 2, titles: false, separators: false, payload: false, width: 255 };
 
-  // One line from the main fields: the layers the frame passes through, then the fields
-  // of the innermost one.
   function summaryOf(index) {
     const info = frameInfo(index);
     if (info.captured === 0) return "empty frame";
     const lines = decode(index, SUMMARY_SWITCHES);
     if (typeof lines === "string") return lines;
-    const layers = [];
-    const fields = new Map();
-    for (const line of lines) {
-      const tag = line.text.slice(0, 6).trim();
-      const rest = line.text.slice(6).trim().replace(/ {2,}/g, " ");
-      if (!tag) continue;
-      if (!fields.has(tag)) { layers.push(tag); fields.set(tag, []); }
-      if (rest) fields.get(tag).push(rest);
-    }
-    const headers = layers.filter((tag) => tag !== "DATA");
-    if (headers.length === 0) return lines.map((l) => l.text.trim()).join(" ");
-    const inner = headers[headers.length - 1];
-    return layers.join(" ") + " \u00b7 " + fields.get(inner).join("; ");
+    return lines.length > 0 ? lines[0].text : "";
   }
 
   // ---- opening a capture ---------------------------------------------------------

@@ -52,7 +52,19 @@ extern "C" {
 enum {
     NETSIFT_MODE_DECODE = 0, /* field by field */
     NETSIFT_MODE_HEX = 1,    /* 16 bytes per line: "%04d:" then " %02X" per byte */
-    NETSIFT_MODE_CHARS = 2   /* 48 bytes per line: "%04d: " then the printable bytes, "." for others */
+    NETSIFT_MODE_CHARS = 2,  /* 48 bytes per line: "%04d: " then the printable bytes, "." for others */
+    /* One line for the whole frame (sessions only: decodePacket stores no line for it):
+     * the innermost protocol's short name in the 6-character layer column, the innermost
+     * source and destination (address, then ".PORT" and "(port name)" where a transport
+     * gives ports; an address by its name where the name tables have one; "?" where the
+     * frame does not tell), then after ": " the frame's facts joined by ", ": what the
+     * data files mark as a summary fact ("Name value", a named value by its name), the
+     * payload length behind a transport header ("len N") and "<cut>" when a header the
+     * summary reads ends past the frame. Cut to lineWidth, like every line, and not
+     * stored when the buffer cannot hold it. The line's record names the innermost
+     * protocol's layer, where it begins, the bytes from there on (at most 255) and mask
+     * 0xFF. The detail level and the other switches do not change it. See docs/summary.md. */
+    NETSIFT_MODE_SUMMARY = 3
 };
 
 /* DecodeRequest.detailLevel; any other value (0 included) means NETSIFT_DETAIL_NORMAL. */
@@ -90,7 +102,8 @@ typedef struct DecodeRequest {
     uint8_t showSeparators;  /* host: nonzero = a blank line before each layer, separator fields shown */
     uint8_t showPayload;     /* host: nonzero = the data behind the headers is shown */
     uint8_t detailLevel;     /* host: NETSIFT_DETAIL_* (1, 2 or 4; anything else means 2) */
-    uint8_t mode;            /* host: NETSIFT_MODE_*; any other value produces no lines */
+    uint8_t mode;            /* host: NETSIFT_MODE_*; any other value produces no lines (so does
+                                NETSIFT_MODE_SUMMARY through decodePacket) */
     uint8_t lineWidth;       /* host: most characters per stored line, 1 to 255; not 0 */
     uint16_t lineLimit;      /* host: not 0; only its low 8 bits are the line limit (300 means 44) */
     uint16_t lineCount;      /* library: lines stored in the buffer */

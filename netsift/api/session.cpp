@@ -135,12 +135,13 @@ extern "C" NETSIFT_API netsift_session* netsift_open(const char* data_dir, char*
 
 extern "C" NETSIFT_API int netsift_decode(netsift_session* session, DecodeRequest* request) {
     if (!session || !request) return NETSIFT_REFUSED;
-    return serveRequest(session->decoder, *request);
+    return serveRequest(session->decoder, *request, kLinkTypeEthernet, ModeSet::session);
 }
 
 extern "C" NETSIFT_API int netsift_decode_link(netsift_session* session, DecodeRequest* request, int link_type) {
     if (!session || !request) return NETSIFT_REFUSED;
-    if (describesLinkType(session->folder->data, link_type)) return serveRequest(session->decoder, *request, link_type);
+    if (describesLinkType(session->folder->data, link_type))
+        return serveRequest(session->decoder, *request, link_type, ModeSet::session);
     request->reservedA = 1;
     request->reservedB = 0;
     request->lineCount = 0;

@@ -11,7 +11,8 @@ namespace netsift {
 struct FieldRecord {
     char fieldName[15];     // NUL-padded; lines show at most 14 characters
     uint8_t layerIndex;     // entry of layerShortNames (and layerTitles for title records)
-    uint8_t visibility;     // bits 0-2: detail levels shown at; 0x10: needs one byte of data
+    uint8_t visibility;     // bits 0-2: detail levels shown at; 0x10: needs one byte of data;
+                            // bits 5-6: the record's role in a frame's one-line summary
     int16_t frameOffset;    // first byte of the field in the frame
     uint8_t byteLength;
     uint8_t displayType;    // bits 0-6: DisplayType; 0x80: the value is named by nameTableNo

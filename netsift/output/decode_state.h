@@ -58,12 +58,19 @@ struct Decoder {
     AddressNameBuffer addressName = {};
 };
 
+// The modes a caller serves. The fixed export keeps to the three it has always had, so
+// a host that relies on any other mode giving no lines sees no change; sessions also
+// serve the summary.
+enum class ModeSet : uint8_t { fixedExport, session };
+
 // Validates a request, sets the state and runs its mode: the rules of decodePacket for a
 // non-null request, for a frame of the given capture link type. Returns NETSIFT_OK or
 // NETSIFT_REFUSED.
-int serveRequest(Decoder& decoder, DecodeRequest& request, int linkType = 1);
+int serveRequest(Decoder& decoder, DecodeRequest& request, int linkType = 1, ModeSet modes = ModeSet::fixedExport);
 
-// Runs the requested mode over the decoder's current state.
-void runDecode(Decoder& decoder, uint16_t& lineCount, uint16_t frameLength, uint8_t mode);
+// Runs the requested mode over the decoder's current state; a mode outside the set
+// stores no line.
+void runDecode(Decoder& decoder, uint16_t& lineCount, uint16_t frameLength, uint8_t mode,
+               ModeSet modes = ModeSet::fixedExport);
 
 }  // namespace netsift

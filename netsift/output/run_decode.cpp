@@ -3,6 +3,7 @@
 #include "output/dump_modes.h"
 #include "output/field_walk.h"
 #include "output/output_lines.h"
+#include "output/summary_line.h"
 
 namespace netsift {
 
@@ -26,7 +27,7 @@ bool isServable(const DecodeRequest& request) {
 }
 }  // namespace
 
-void runDecode(Decoder& decoder, uint16_t& lineCount, uint16_t frameLength, uint8_t mode) {
+void runDecode(Decoder& decoder, uint16_t& lineCount, uint16_t frameLength, uint8_t mode, ModeSet modes) {
     lineCount = 0;
     decoder.state.bufferFull = false;
     decoder.state.fieldsFormatted = 0;
@@ -35,12 +36,15 @@ void runDecode(Decoder& decoder, uint16_t& lineCount, uint16_t frameLength, uint
         case NETSIFT_MODE_DECODE: walkFieldList(decoder, lineCount, frameLength); break;
         case NETSIFT_MODE_HEX: runHexDump(decoder, lineCount, frameLength); break;
         case NETSIFT_MODE_CHARS: runCharDump(decoder, lineCount, frameLength); break;
+        case NETSIFT_MODE_SUMMARY:
+            if (modes == ModeSet::session) runSummary(decoder, lineCount, frameLength);
+            break;
         default: break;
     }
     addMoreMarker(decoder, lineCount);
 }
 
-int serveRequest(Decoder& decoder, DecodeRequest& request, int linkType) {
+int serveRequest(Decoder& decoder, DecodeRequest& request, int linkType, ModeSet modes) {
     request.reservedA = 1;
     request.reservedB = 0;
     request.lineCount = 0;
@@ -60,7 +64,7 @@ int serveRequest(Decoder& decoder, DecodeRequest& request, int linkType) {
     state.linkType = linkType;
     decoder.fields.options = state.options;
 
-    runDecode(decoder, request.lineCount, request.frameLength, request.mode);
+    runDecode(decoder, request.lineCount, request.frameLength, request.mode, modes);
     return NETSIFT_OK;
 }
 

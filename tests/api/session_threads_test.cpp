@@ -16,14 +16,15 @@ namespace {
 constexpr int kThreads = 4;
 constexpr int kRounds = 3;
 
-// Every golden case in every mode, as the texts and positions of its lines.
+// Every golden case in every mode (the fixed export gives no line for the summary), as the
+// texts and positions of its lines.
 using Outputs = std::vector<std::vector<StoredLine>>;
 
 template <typename Decode>
 Outputs decodeAll(Decode decode) {
     Outputs outputs;
     for (const GoldenCase& golden : goldenCases()) {
-        for (uint8_t mode : {NETSIFT_MODE_DECODE, NETSIFT_MODE_HEX, NETSIFT_MODE_CHARS}) {
+        for (uint8_t mode : {NETSIFT_MODE_DECODE, NETSIFT_MODE_HEX, NETSIFT_MODE_CHARS, NETSIFT_MODE_SUMMARY}) {
             std::vector<uint8_t> buffer;
             DecodeRequest request = goldenRequest(golden, buffer);
             request.mode = mode;

@@ -99,6 +99,26 @@ TEST(AllocationTest, RequestsAllocateNothingInAnyMode) {
         decodeAll();
         EXPECT_EQ(allocations, 0);
     }
+
+    // The summary is served by sessions only; opening one allocates, its requests do not.
+    netsift_session* session = netsift_open(".", nullptr);
+    ASSERT_NE(session, nullptr);
+    auto summarizeAll = [&] {
+        for (const auto& frame : frames) {
+            DecodeRequest request = sampleRequest(frame, buffer);
+            request.mode = NETSIFT_MODE_SUMMARY;
+            ASSERT_EQ(netsift_decode(session, &request), 1);
+            ASSERT_EQ(request.lineCount, 1);
+            ASSERT_EQ(netsift_decode_link(session, &request, NETSIFT_LINKTYPE_RAW), 1);
+        }
+    };
+    summarizeAll();
+    {
+        Counter counter;
+        summarizeAll();
+        EXPECT_EQ(allocations, 0);
+    }
+    netsift_close(session);
     globalVarsDestroy();
 }
 

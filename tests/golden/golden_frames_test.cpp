@@ -4,6 +4,7 @@
 // every changed line against the frame before committing it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -95,6 +96,42 @@ TEST(GoldenSwitches, SmallLimitEndsWithTheMarker) {
         EXPECT_EQ(count, 12) << frame;
         EXPECT_TRUE(last.ends_with(" <*there is more*>")) << frame << ": " << last;
     }
+}
+
+// Every frame in summary mode, one line each in one file: the frame's name, then its line.
+// Summaries are served by sessions; this one reads the same files as the fixed exports.
+TEST(GoldenSummary, EveryFrameInOneLine) {
+    netsift_session* session = netsift_open(".", nullptr);
+    ASSERT_NE(session, nullptr);
+    std::string decoded;
+    for (const GoldenFrame& frame : goldenFrames()) {
+        std::vector<uint8_t> buffer(bufferBytesFor(255, 255));
+        DecodeRequest request = sampleRequest(frame.bytes, buffer);
+        request.mode = NETSIFT_MODE_SUMMARY;
+        request.lineWidth = 255;
+        ASSERT_EQ(netsift_decode(session, &request), 1) << frame.name;
+        const auto lines = storedLines(request);
+        ASSERT_EQ(lines.size(), 1u) << frame.name;
+        // The line's record names bytes of the frame: where its innermost protocol lies.
+        const int frameLength = static_cast<int>(frame.bytes.size());
+        EXPECT_GE(lines[0].frameOffset, 0) << frame.name;
+        EXPECT_LE(lines[0].frameOffset + lines[0].byteLength, frameLength) << frame.name;
+        std::string name = frame.name;
+        name.resize(std::max<std::size_t>(name.size() + 1, 31), ' ');
+        decoded += name + lines[0].text + "\n";
+    }
+    netsift_close(session);
+
+    const std::string path = std::string(NETSIFT_GOLDEN_DIR) + "/summary.txt";
+    if (updating()) {
+        std::ofstream(path, std::ios::binary) << decoded;
+        return;
+    }
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << "no golden file " << path << " (NETSIFT_UPDATE_GOLDEN=1 writes it)";
+    std::stringstream expected;
+    expected << file.rdbuf();
+    EXPECT_EQ(decoded, expected.str()) << "differs from " << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, GoldenFrames, ::testing::ValuesIn(goldenCases()),

@@ -308,6 +308,40 @@ TEST_F(SiftcapTest, RequestSettingsReachTheLibrary) {
     EXPECT_EQ(lines[2], "0096: " + std::string(46, 'A'));
 }
 
+TEST_F(SiftcapTest, SummaryLinesFollowTheFrameNumberAndTime) {
+    writePcap(path("mixed.pcap"), DLT_EN10MB, mixedFrames());
+    const std::vector<std::string> expected = {
+        "1 2026-12-13T18:39:58.123456Z UDP   10.0.0.1.1024 > 10.0.0.2.53(domain): len 5",
+        "2 2026-12-13T18:39:59.000005Z UDP   10.0.0.1.2000 > 10.0.0.2.161(snmp): <cut>",
+        "3 2026-12-13T18:40:00.999999Z empty frame",
+    };
+    for (const char* option : {"-s", "--summary"}) {
+        auto text = siftcap({option, path("mixed.pcap")});
+        EXPECT_EQ(text.exitCode, 0);
+        EXPECT_EQ(text.err, "");
+        EXPECT_EQ(splitLines(text.out), expected) << option;
+    }
+    // --mode summary is the same; a width cuts the line, the prefix stays whole.
+    EXPECT_EQ(siftcap({"--mode", "summary", path("mixed.pcap")}).out, siftcap({"-s", path("mixed.pcap")}).out);
+    EXPECT_EQ(splitLines(siftcap({"-s", "--width", "12", "-c", "1", path("mixed.pcap")}).out),
+              std::vector<std::string>{"1 2026-12-13T18:39:58.123456Z UDP   10.0.0"});
+
+    // JSON: the summary beside the line it comes from, with that line's position.
+    auto objects = jsonLines(siftcap({"--json", "-s", path("mixed.pcap")}).out);
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0].keys(), (std::vector<std::string>{"frame", "time", "length", "summary", "lines"}));
+    EXPECT_EQ(objects[0].at("summary").text, expected[0].substr(30));
+    const auto& line = objects[0].at("lines").items.at(0);
+    EXPECT_EQ(line.keys(), (std::vector<std::string>{"text", "layer", "offset", "length", "mask"}));
+    EXPECT_EQ(line.at("text").text, expected[0].substr(30));
+    EXPECT_EQ(line.at("layer").number, 8);
+    EXPECT_EQ(line.at("offset").number, 34);
+    EXPECT_EQ(line.at("length").number, 13);
+    EXPECT_EQ(objects[1].keys(), (std::vector<std::string>{"frame", "time", "length", "original_length", "summary", "lines"}));
+    EXPECT_EQ(objects[2].keys(), (std::vector<std::string>{"frame", "time", "length", "lines"}));
+    EXPECT_TRUE(objects[2].at("lines").items.empty());
+}
+
 TEST_F(SiftcapTest, BadCommandLinesAreRefusedWithCodeTwo) {
     writePcap(path("one.pcap"), DLT_EN10MB, {at(udpFrame(5, 6, "x"), 0, 0)});
     const std::vector<std::vector<std::string>> cases = {
@@ -338,7 +372,7 @@ TEST_F(SiftcapTest, HelpExplainsEveryOption) {
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option :
          {"--read", "--interface", "--no-promiscuous", "--buffer-size", "--list-interfaces", "--filter", "--count",
-          "--skip", "--mode", "--detail", "--titles", "--separators", "--payload", "--width", "--max-lines", "--json",
+          "--skip", "--mode", "--summary", "--detail", "--titles", "--separators", "--payload", "--width", "--max-lines", "--json",
           "--data-dir", "--version", "Exit codes"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
@@ -366,6 +400,8 @@ TEST_F(SiftcapTest, EveryThreadCountGivesTheOutputOfOneThread) {
         {"-x", path("many.pcap"), path("cut.pcapng")},
         {"-V", "--skip", "7", "-c", "1234", "-f", "udp port 53 or udp port 161", path("many.pcap"), path("second.pcapng")},
         {"-c", "300", path("many.pcap")},
+        {"-s", path("many.pcap"), path("cut.pcapng")},
+        {"--json", "--summary", "-f", "udp port 53", path("many.pcap")},
     };
     for (const auto& variant : variants) {
         auto withJobs = [&](const char* jobs) {

@@ -181,12 +181,13 @@ class NativeDecoder:
     def close(self):
         self._lib.netsift_close(self._session)
 
-    def decode_link(self, frame, link_type, detail=2, width=int(PAGE_WIDTH)):
+    def decode_link(self, frame, link_type, detail=2, width=int(PAGE_WIDTH), mode=0):
         """The lines as the page shows them (positions on field lines), or None when refused."""
         limit = 255
-        buffer = ctypes.create_string_buffer(limit * ctypes.sizeof(_Line) + limit * (width + 1))
+        # The layout rule, capped at the most bufferSize can name.
+        buffer = ctypes.create_string_buffer(min(limit * ctypes.sizeof(_Line) + limit * (width + 1), 65535))
         data = ctypes.create_string_buffer(bytes(frame), len(frame))
-        request = _Request(ctypes.cast(data, ctypes.c_void_p), len(frame), len(buffer), 1, 1, 1, detail, 0, width,
+        request = _Request(ctypes.cast(data, ctypes.c_void_p), len(frame), len(buffer), 1, 1, 1, detail, mode, width,
                            limit, 0, ctypes.cast(buffer, ctypes.c_void_p), 0, 0)
         if not self._lib.netsift_decode_link(self._session, ctypes.byref(request), link_type):
             return None

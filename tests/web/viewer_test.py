@@ -79,10 +79,10 @@ class GoldenCaptures(ViewerTest):
 
     CAPTURES = ("golden.pcap", "golden.pcapng", "cut.pcap")
 
-    def test_list_holds_every_frame_with_its_time_and_length(self):
+    def test_list_holds_every_frame_with_its_time_length_and_summary(self):
         for name in self.CAPTURES:
             with self.subTest(capture=name):
-                expected = siftcap_frames(CAPTURES / name)
+                expected = siftcap_frames(CAPTURES / name, "--summary", "--width", "255")
                 self.assertEqual(open_viewer(driver, server, "capture=../captures/" + name), "ready")
                 self.assertEqual(status_frames(), len(expected))
                 rows = all_rows()
@@ -94,7 +94,7 @@ class GoldenCaptures(ViewerTest):
                     if "original_length" in frame:
                         length += " of %d" % frame["original_length"]
                     self.assertEqual(row["length"], length)
-                    self.assertTrue(row["summary"].startswith("MAC "), row["summary"])
+                    self.assertEqual(row["summary"], frame["summary"])
 
     def test_every_frame_shows_the_lines_siftcap_shows(self):
         # The first frame comes from the address, the others by keyboard: down, then Enter.
@@ -271,6 +271,9 @@ class LinkTypes(ViewerTest):
                 else:
                     decoded += 1
                     self.assertEqual(shown_lines(), expected)
+                    summary = native.decode_link(frame, link_type, width=255, mode=3)[0]["text"]
+                    row = driver.find_element(By.CSS_SELECTOR, ".frame-row[data-frame='%d'] .col-sum" % number)
+                    self.assertEqual(row.get_attribute("textContent"), summary)
             listing.send_keys(Keys.ARROW_DOWN, Keys.ENTER)
         self.assertGreaterEqual(decoded, 1)
         self.assertEqual(frames[-1][0], 147)
@@ -411,8 +414,9 @@ class LargeCapture(ViewerTest):
         driver.execute_script("const l = document.getElementById('frame-list'); l.scrollTop = l.scrollHeight / 2;")
         wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".frame-row[data-frame='50001'] .col-sum"),
                  "the rows halfway down")
-        summary = driver.find_element(By.CSS_SELECTOR, ".frame-row[data-frame='50001'] .col-sum").text
-        self.assertTrue(summary.startswith("MAC "), summary)
+        summary = driver.find_element(By.CSS_SELECTOR, ".frame-row[data-frame='50001'] .col-sum")
+        expected_summary = siftcap_frames(CAPTURES / "mixed.pcap", "-s", "--width", "255", "--skip", "50000", "-c", "1")
+        self.assertEqual(summary.get_attribute("textContent"), expected_summary[0]["summary"])
         self.assertLess(rows(), 100)
         # Building the rows of a new place, summaries decoded, fits well within a frame or
         # two of the screen; decoding every frame's summary would take seconds.

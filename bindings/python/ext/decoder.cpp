@@ -55,6 +55,9 @@ uint8_t parseCount(const char* name, long value) {
     return static_cast<uint8_t>(value);
 }
 
+// The modes whose lines start from the link header; the dumps show bytes whatever the link.
+bool readsLinkHeader(uint8_t mode) { return mode == NETSIFT_MODE_DECODE || mode == NETSIFT_MODE_SUMMARY; }
+
 const char* detailName(uint8_t level) {
     switch (level) {
         case NETSIFT_DETAIL_SUMMARY: return "summary";
@@ -121,7 +124,7 @@ py::list Decoder::decode(const py::handle& frame, int linkType, uint8_t mode) {
             request_.mode = mode;
             // Plain Ethernet goes through netsift_decode, which follows the fixed export's
             // rules to the byte; every other link type needs the link-aware call.
-            served = mode != NETSIFT_MODE_DECODE || linkType == kLinkTypeEthernet
+            served = !readsLinkHeader(mode) || linkType == kLinkTypeEthernet
                          ? netsift_decode(session_, &request_)
                          : netsift_decode_link(session_, &request_, linkType);
         }
@@ -129,7 +132,7 @@ py::list Decoder::decode(const py::handle& frame, int linkType, uint8_t mode) {
     // Still holding the lock: the lines are read out of the shared buffer.
     if (served < 0) throw py::value_error("the Decoder is closed");
     if (served == NETSIFT_REFUSED) {
-        if (mode == NETSIFT_MODE_DECODE && linkType != kLinkTypeEthernet)
+        if (readsLinkHeader(mode) && linkType != kLinkTypeEthernet)
             raiseDecodeError("the library refused to decode the frame as link type " + std::to_string(linkType));
         raiseDecodeError("the library refused the request");
     }
@@ -162,10 +165,12 @@ py::list Decoder::collectLines() {
                            {record.layerIndex, record.frameOffset, record.byteLength, record.valueMask}});
     }
     // In decode mode every line comes from a field, but for the single empty line of a
-    // decode that found nothing to show (a real decode never starts with an empty line).
+    // decode that found nothing to show (a real decode never starts with an empty line);
+    // a summary line names where its innermost protocol lies.
     const bool isDecode = request_.mode == NETSIFT_MODE_DECODE;
+    const bool isSummary = request_.mode == NETSIFT_MODE_SUMMARY;
     const bool onlyEmptyLine = count == 1 && stored_[0].length == 0;
-    const bool positioned = isDecode && !onlyEmptyLine;
+    const bool positioned = (isDecode && !onlyEmptyLine) || isSummary;
 
     // A layer's short name is the same on every line of the layer: it is read from a
     // line that shows the whole column and shared by the layer's other lines.
@@ -193,7 +198,7 @@ py::list Decoder::collectLines() {
             const LayerName& entry = layerNames_[stored.position.layer];
             line = makeLine(std::move(text), &stored.position,
                             entry.seenIn == decode ? entry.name : shortNameShown(stored.text, stored.length),
-                            i + 1 == count);
+                            i + 1 == count, isSummary);
         } else {
             line = makeLine(std::move(text), nullptr, py::none(), i + 1 == count);
         }
@@ -258,6 +263,26 @@ void bindDecoder(py::module_& module) {
             "empty frame gives no lines; a frame longer than 65535 bytes is decoded over\n"
             "its first 65535. Raises DecodeError when the library refuses the request\n"
             "(a link type it does not decode).")
+        .def(
+            "summary",
+            [](Decoder& decoder, const py::handle& frame, const py::object& linkType) -> py::object {
+                int type = -1;
+                if (!linkType.is_none()) {
+                    type = linkType.cast<int>();
+                    if (type < 0) throw py::value_error("link_type is a LINKTYPE_ number, 0 or more");
+                }
+                py::list lines = decoder.decode(frame, type, NETSIFT_MODE_SUMMARY);
+                if (lines.empty()) return py::none();
+                return lines[0];
+            },
+            py::arg("frame"), py::arg("link_type") = py::none(),
+            "summary(frame, link_type=None) -> Line | None\n"
+            "\n"
+            "The frame in one line, as siftcap --summary prints it: the innermost\n"
+            "protocol, source > destination, then the frame's facts (\"TCP   192.9.200.25.2933\n"
+            "> 192.9.200.26.25(smtp): Flags ACK PSH, len 31\"). The Line's position is that\n"
+            "of the protocol it names; it has no field and value. Cut to the Decoder's\n"
+            "width. None for an empty frame; DecodeError as for decode().")
         .def(
             "hex", [](Decoder& decoder, const py::handle& frame) { return decoder.decode(frame, kLinkTypeEthernet, NETSIFT_MODE_HEX); },
             py::arg("frame"),

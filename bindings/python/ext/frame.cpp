@@ -29,7 +29,8 @@ uint8_t modeNamed(const std::string& mode) {
     if (mode == "decode") return NETSIFT_MODE_DECODE;
     if (mode == "hex") return NETSIFT_MODE_HEX;
     if (mode == "chars") return NETSIFT_MODE_CHARS;
-    throw py::value_error("mode must be \"decode\", \"hex\" or \"chars\", not \"" + mode + "\"");
+    if (mode == "summary") return NETSIFT_MODE_SUMMARY;
+    throw py::value_error("mode must be \"decode\", \"hex\", \"chars\" or \"summary\", not \"" + mode + "\"");
 }
 
 // The object siftcap --json writes for the frame (without "file", which siftcap adds only
@@ -46,6 +47,7 @@ py::dict frameToDict(const py::object& self, Decoder& decoder, const std::string
     object["length"] = captured;
     if (frame.originalLength > captured) object["original_length"] = frame.originalLength;
     if (captured > kMaxRequestFrame) object["decoded_length"] = kMaxRequestFrame;
+    if (requestMode == NETSIFT_MODE_SUMMARY && !lines.empty()) object["summary"] = lines[0].attr("text");
     py::list lineObjects(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) lineObjects[i] = lineToDict(lines[i]);
     object["lines"] = lineObjects;
@@ -93,8 +95,9 @@ void bindFrame(py::module_& module) {
              "\n"
              "The object siftcap --json writes for this frame with the same settings:\n"
              "frame, time, length, original_length when the capture cut the frame,\n"
-             "decoded_length when it is longer than one request, and the lines of\n"
-             "decoder (mode \"decode\", or \"hex\" and \"chars\" for the dumps).")
+             "decoded_length when it is longer than one request, summary in mode\n"
+             "\"summary\", and the lines of decoder (mode \"decode\", \"hex\" and \"chars\"\n"
+             "for the dumps, or \"summary\" for the one summary line).")
         .def("__bytes__", [](const Frame& frame) { return frame.data; }, "__bytes__() -> bytes\n\nThe captured bytes.")
         .def("__len__", [](const Frame& frame) { return PyBytes_GET_SIZE(frame.data.ptr()); },
              "__len__() -> int\n\nThe captured length.")

@@ -20,6 +20,7 @@ struct LineObject {
     LinePosition position;
     bool hasPosition;
     bool lastLine;
+    bool summary;
 };
 
 extern PyTypeObject LineType;
@@ -87,8 +88,8 @@ Py_ssize_t withoutTrailingBlanks(int kind, const void* data, Py_ssize_t start, P
 }
 
 std::optional<FieldColumns> fieldColumns(const LineObject* line) {
-    // Lines of a decode have a position; dump lines are never fields.
-    if (!line->hasPosition) return std::nullopt;
+    // Lines of a decode have a position; dump lines and summaries are never fields.
+    if (!line->hasPosition || line->summary) return std::nullopt;
     PyObject* text = line->text;
     const Py_ssize_t length = PyUnicode_GET_LENGTH(text);
     const int kind = PyUnicode_KIND(text);
@@ -248,7 +249,8 @@ PyTypeObject LineType = [] {
         "One line the library wrote for a frame, tied to the frame bytes it describes.\n"
         "\n"
         "Lines of a decode (Decoder.decode) carry the position of their field: layer,\n"
-        "offset, length and mask. Dump lines (Decoder.hex, Decoder.chars) and the single\n"
+        "offset, length and mask; a summary (Decoder.summary) that of the innermost\n"
+        "protocol it names. Dump lines (Decoder.hex, Decoder.chars) and the single\n"
         "empty line of a decode that found nothing to show have None there. Lines come\n"
         "from a Decoder; they are not made directly.";
     type.tp_richcompare = lineCompare;
@@ -259,11 +261,13 @@ PyTypeObject LineType = [] {
 
 }  // namespace
 
-py::object makeLine(py::object text, const LinePosition* position, const py::object& layerName, bool lastLine) {
+py::object makeLine(py::object text, const LinePosition* position, const py::object& layerName, bool lastLine,
+                    bool summary) {
     LineObject* line = PyObject_New(LineObject, &LineType);
     if (!line) throw py::error_already_set();
     line->text = text.release().ptr();
     line->lastLine = lastLine;
+    line->summary = summary;
     line->hasPosition = position != nullptr;
     line->position = position ? *position : LinePosition{};
     line->layerName = position ? newReference(layerName.ptr()) : nullptr;

@@ -28,7 +28,9 @@ struct LinePosition {
 // found nothing to show: the library leaves their records' position bytes as the buffer
 // held them) layerName is ignored and every position field reads None. lastLine: the
 // last line of its decode, the one that carries the marker of a decode that lost lines.
-py::object makeLine(py::object text, const LinePosition* position, const py::object& layerName, bool lastLine);
+// A summary line has a position but no field columns, whatever its text looks like.
+py::object makeLine(py::object text, const LinePosition* position, const py::object& layerName, bool lastLine,
+                    bool summary = false);
 
 bool isLine(const py::handle& object);
 

@@ -123,6 +123,7 @@ JSON_CASES = [  # (siftcap's options, the Decoder's settings, to_dict's mode)
     (["--width", "30", "--max-lines", "12"], dict(width=30, max_lines=12), "decode"),
     (["-x"], dict(width=55), "hex"),
     (["-A", "--width", "55"], dict(width=55), "chars"),
+    (["-s"], dict(), "summary"),
 ]
 
 

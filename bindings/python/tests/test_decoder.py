@@ -28,6 +28,8 @@ SWITCHES = {
 def golden_cases():
     cases = []
     for path in sorted(GOLDEN_DIR.glob("*.txt")):
+        if path.stem == "summary":  # every frame's summary line, in a file of its own
+            continue
         frame = max((name for name in GOLDEN_FRAMES if path.stem.startswith(name + "-")), key=len)
         cases.append(pytest.param(frame, path.stem[len(frame) + 1:], path, id=path.stem))
     return cases
@@ -145,6 +147,34 @@ def test_a_frame_object_and_its_bytes_decode_alike(data_dir, tmp_path):
     assert lines == decoder.decode(frame.data) == decoder.decode(bytearray(frame.data)) \
         == decoder.decode(memoryview(frame.data))
     assert [line.bytes(frame) for line in lines] == [line.bytes(frame.data) for line in lines]
+
+
+# --- summaries ---
+
+def test_summaries_are_the_reviewed_lines(data_dir):
+    decoder = netsift.Decoder(data_dir)
+    reviewed = (GOLDEN_DIR / "summary.txt").read_text(encoding="latin-1").splitlines()
+    assert len(reviewed) == len(GOLDEN_FRAMES)
+    for entry in reviewed:
+        name, text = entry[:31].rstrip(), entry[31:]
+        line = decoder.summary(GOLDEN_FRAMES[name])
+        assert line.text == text, name
+        # The position is that of the protocol the line names; a summary has no field.
+        assert line.layer_name == text[:5].rstrip()
+        assert 0 <= line.offset and line.offset + line.length <= len(GOLDEN_FRAMES[name])
+        assert (line.field, line.value) == (None, None)
+        assert line.to_dict() == {"text": text, "layer": line.layer, "offset": line.offset,
+                                  "length": line.length, "mask": 255}
+
+
+def test_a_summary_reads_the_frames_link_and_keeps_to_the_width(data_dir):
+    smtp = SAMPLE_FRAMES["smtp"]
+    whole = "TCP   192.9.200.25.2933 > 192.9.200.26.25(smtp): Flags ACK PSH, len 31"
+    assert netsift.Decoder(data_dir).summary(smtp[14:], link_type=netsift.LINKTYPE_RAW).text == whole
+    assert netsift.Decoder(data_dir, width=20).summary(smtp).text == whole[:20]
+    assert netsift.Decoder(data_dir).summary(b"") is None
+    with pytest.raises(netsift.DecodeError):
+        netsift.Decoder(data_dir).summary(smtp, link_type=147)
 
 
 # --- dumps ---

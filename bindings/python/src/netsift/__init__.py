@@ -6,9 +6,9 @@
         for line in dec.decode(frame):
             print(line.text, line.bytes(frame).hex(" ") if line.offset is not None else "")
 
-Decoder decodes one frame into Lines (field by field, or as a hex or character dump);
-read() opens a pcap or pcapng capture and gives its Frames; Frame.to_dict() is the
-object siftcap --json writes. See docs/python.md.
+Decoder decodes one frame into Lines (field by field, or as a hex or character dump)
+or into one summary Line; read() opens a pcap or pcapng capture and gives its Frames;
+Frame.to_dict() is the object siftcap --json writes. See docs/python.md.
 """
 
 from ._errors import CaptureError, DataError, DecodeError, Error, FilterError
