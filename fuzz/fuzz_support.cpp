@@ -155,7 +155,8 @@ int checkedDecode(const RequestSettings& settings, std::span<const uint8_t> fram
     request->lines = buffer;
     request->reservedA = request->reservedB = 0x5A5A;
 
-    const int result = decodePacket(request.get());
+    const int result = settings.session ? netsift_decode_link(settings.session, request.get(), settings.linkType)
+                                        : decodePacket(request.get());
 
     FUZZ_CHECK(allUntouched(watched, buffer), "a byte before the output buffer was written");
     FUZZ_CHECK(request->reservedA == 1 && request->reservedB == 0, "reserved fields not set");

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "netsift/netsift.h"
+
 namespace netsift::fuzz {
 
 // The folder of the shipped PROTOCOL.PTC and SYSTEM.BIN: $NETSIFT_DATA_DIR, else the
@@ -39,6 +41,8 @@ struct RequestSettings {
     uint8_t lineWidth = 55;
     uint16_t lineLimit = 255;
     uint16_t bufferSize = 16575;
+    netsift_session* session = nullptr;  // set: decoded by the session, for linkType
+    int linkType = 1;
 };
 
 // Decodes frame (copied into an allocation of exactly its size) into a buffer of
