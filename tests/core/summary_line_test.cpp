@@ -22,7 +22,7 @@ constexpr uint8_t kStations = 0, kTcpPorts = 4, kIcmpv6Types = 16, kIcmpv6Codes 
 constexpr uint8_t kNonFirst = 215, kYesIfSet = 252;  // a fixed text, a status word
 constexpr uint8_t kNoRole = 0;
 
-struct Spec {
+struct Shape {
     const char* name;
     uint8_t layer;
     uint8_t role;
@@ -35,21 +35,21 @@ struct Spec {
     uint8_t mask = 0xFF;
 };
 
-FieldRecord make(const Spec& spec) {
+FieldRecord make(const Shape& shape) {
     FieldRecord record{};
-    std::memcpy(record.fieldName, spec.name, strnlen(spec.name, sizeof record.fieldName));
-    record.layerIndex = spec.layer;
-    record.visibility = static_cast<uint8_t>(kVisibilityLevels | spec.role);
-    record.frameOffset = spec.offset;
-    record.byteLength = spec.length;
-    record.displayType = spec.display;
-    if (spec.table >= 0) {
+    std::memcpy(record.fieldName, shape.name, strnlen(shape.name, sizeof record.fieldName));
+    record.layerIndex = shape.layer;
+    record.visibility = static_cast<uint8_t>(kVisibilityLevels | shape.role);
+    record.frameOffset = shape.offset;
+    record.byteLength = shape.length;
+    record.displayType = shape.display;
+    if (shape.table >= 0) {
         record.displayType |= kDisplayNamed;
-        record.nameTableNo = static_cast<uint8_t>(spec.table);
+        record.nameTableNo = static_cast<uint8_t>(shape.table);
     }
-    record.recordKind = spec.kind;
-    record.bitRange = spec.bits;
-    record.valueMask = spec.mask;
+    record.recordKind = shape.kind;
+    record.bitRange = shape.bits;
+    record.valueMask = shape.mask;
     return record;
 }
 
@@ -77,9 +77,9 @@ protected:
     static void SetUpTestSuite() { ASSERT_EQ(globalVarsInit(), 1); }
     static void TearDownTestSuite() { globalVarsDestroy(); }
 
-    std::string summary(const std::vector<Spec>& specs, uint16_t decodable = 160) {
+    std::string summary(const std::vector<Shape>& shapes, uint16_t decodable = 160) {
         list.clear();
-        for (const Spec& spec : specs) list.push_back(make(spec));
+        for (const Shape& shape : shapes) list.push_back(make(shape));
         decoder.fields.records = list.data();
         decoder.fields.count = static_cast<uint16_t>(list.size());
         decoder.state.frame = frame.data();
@@ -99,19 +99,19 @@ protected:
     SummaryPlace place;
 };
 
-const Spec kV6Source{"Source address", kIpv6, kRoleSource, 0, 16, kDisplayIpv6};
-const Spec kV6Destination{"Dest. address", kIpv6, kRoleDestination, 16, 16, kDisplayIpv6};
-const Spec kV4Source{"Source address", kIp, kRoleSource, 80, 4, kDisplayDotted};
-const Spec kV4Destination{"Dest. address", kIp, kRoleDestination, 84, 4, kDisplayDotted};
-const Spec kTcpTitle{"TCP", kTcp, kNoRole, 88, 0, kDisplaySeparator, kKindLayerTitle};
-const Spec kSourcePort{"Source port", kTcp, kRoleSource, 88, 2, kDisplayNumber, kKindField, kTcpPorts};
-const Spec kDestinationPort{"Dest. port", kTcp, kRoleDestination, 90, 2, kDisplayNumber, kKindField, kTcpPorts};
-const Spec kDataOffset{"Data offset", kTcp, kNoRole, 100, 1, kDisplayNumber, kKindDataOffset};
-const Spec kFlags{"Flags", kTcp, kRoleSummary, 101, 1, 2, kKindFlagNames, -1, 0x26, 0x3F};
-const Spec kPayload{"Data", kData, kNoRole, 108, 8, kDisplayHexChars, kKindPayload};
+const Shape kV6Source{"Source address", kIpv6, kRoleSource, 0, 16, kDisplayIpv6};
+const Shape kV6Destination{"Dest. address", kIpv6, kRoleDestination, 16, 16, kDisplayIpv6};
+const Shape kV4Source{"Source address", kIp, kRoleSource, 80, 4, kDisplayDotted};
+const Shape kV4Destination{"Dest. address", kIp, kRoleDestination, 84, 4, kDisplayDotted};
+const Shape kTcpTitle{"TCP", kTcp, kNoRole, 88, 0, kDisplaySeparator, kKindLayerTitle};
+const Shape kSourcePort{"Source port", kTcp, kRoleSource, 88, 2, kDisplayNumber, kKindField, kTcpPorts};
+const Shape kDestinationPort{"Dest. port", kTcp, kRoleDestination, 90, 2, kDisplayNumber, kKindField, kTcpPorts};
+const Shape kDataOffset{"Data offset", kTcp, kNoRole, 100, 1, kDisplayNumber, kKindDataOffset};
+const Shape kFlags{"Flags", kTcp, kRoleSummary, 101, 1, 2, kKindFlagNames, -1, 0x26, 0x3F};
+const Shape kPayload{"Data", kData, kNoRole, 108, 8, kDisplayHexChars, kKindPayload};
 
 TEST_F(SummaryLineTest, TheInnermostAddressesAndPortsWithTheFactsAndPayload) {
-    const std::vector<Spec> tcp = {kV4Source, kV4Destination, kTcpTitle, kSourcePort, kDestinationPort,
+    const std::vector<Shape> tcp = {kV4Source, kV4Destination, kTcpTitle, kSourcePort, kDestinationPort,
                                    kDataOffset, kFlags, kPayload};
     EXPECT_EQ(summary(tcp), "TCP   192.9.200.25.2933 > 192.9.200.26.25(smtp): Flags ACK PSH, len 52");
     EXPECT_EQ(place.layerIndex, kTcp);
@@ -120,7 +120,7 @@ TEST_F(SummaryLineTest, TheInnermostAddressesAndPortsWithTheFactsAndPayload) {
 
     struct Case {
         const char* what;
-        std::vector<Spec> specs;
+        std::vector<Shape> shapes;
         uint16_t decodable;
         const char* expected;
     } const cases[] = {
@@ -162,13 +162,13 @@ TEST_F(SummaryLineTest, TheInnermostAddressesAndPortsWithTheFactsAndPayload) {
          {{"Source", kMac, kNoRole, 0, 6, kDisplayHex}, kPayload}, 160, "MAC   ? > ?"},
         {"nothing at all", {}, 160, "      ? > ?"},
     };
-    for (const Case& c : cases) EXPECT_EQ(summary(c.specs, c.decodable), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(summary(c.shapes, c.decodable), c.expected) << c.what;
 }
 
 TEST_F(SummaryLineTest, FactsReadAsNameAndValue) {
     struct Case {
         const char* what;
-        std::vector<Spec> specs;
+        std::vector<Shape> shapes;
         const char* expected;
     } const cases[] = {
         {"no flag set", {{"Flags", kTcp, kRoleSummary, 80, 1, 2, kKindFlagNames, -1, 0x26, 0x3F}}, "TCP   ? > ?: Flags none"},
@@ -191,7 +191,7 @@ TEST_F(SummaryLineTest, FactsReadAsNameAndValue) {
         {"facts past the decodable end are left out", {{"Far", kIp, kRoleSummary, 158, 4, kDisplayDotted}},
          "IP    ? > ?: <cut>"},
     };
-    for (const Case& c : cases) EXPECT_EQ(summary(c.specs), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(summary(c.shapes), c.expected) << c.what;
 }
 
 }  // namespace
