@@ -35,6 +35,9 @@ add_built_seeds() {
 }
 
 # run_target TARGET SECONDS WORK_CORPUS LOG [libFuzzer options...]
+# A unit slower than NETSIFT_FUZZ_TIMEOUT seconds (default 1) is a finding: no input
+# should make one decode slow. libFuzzer measures it in wall time, so a run that shares
+# a loaded machine needs either a fair share of it or a longer limit.
 # Runs the seed corpus, then fuzzes for SECONDS; new inputs go to WORK_CORPUS and any
 # crashing input to build/fuzz/artifacts/TARGET/. Returns libFuzzer's exit status.
 run_target() {
@@ -46,7 +49,7 @@ run_target() {
   [ -d "$seeds" ] || { echo "$target: no seed corpus in $seeds" >&2; return 1; }
   add_built_seeds "$target" "$built"
   local status=0
-  "$bin/$target" -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -timeout=1 \
+  "$bin/$target" -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -timeout="${NETSIFT_FUZZ_TIMEOUT:-1}" \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$@" "$work" "$seeds" "$built" >"$log" 2>&1 || status=$?
   rm -rf "$built"
   return $status

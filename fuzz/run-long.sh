@@ -14,8 +14,10 @@ fi
 target=$1 seconds=$2
 shift 2
 
-# Lowest priority for the build and the run alike, so other work on the machine goes first.
-renice -n 19 -p $$ >/dev/null
+# A lower priority for the build and the run alike, so other work on the machine goes
+# first, but not the lowest: a unit's one-second limit is wall time, and at the lowest
+# priority a busy machine can starve a unit of a millisecond's work past it.
+renice -n 5 -p $$ >/dev/null
 [ "${NETSIFT_FUZZ_NO_BUILD:-0}" = 1 ] || build_fuzzers >/dev/null
 if ! fuzz_targets | grep -qx "$target"; then
   echo "run-long: no target $target in this build (have: $(fuzz_targets | tr '\n' ' '))" >&2

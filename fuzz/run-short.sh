@@ -5,6 +5,11 @@
 set -euo pipefail
 source "$(dirname "$0")/fuzz-common.sh"
 
+# These short runs are part of the test command, which may share a loaded machine: a
+# unit's wall time there says little about its work, so only a unit that hangs is a
+# finding here (the long runs take one second; the tests bound the work of hostile inputs
+# by fields formatted, not by time).
+export NETSIFT_FUZZ_TIMEOUT=${NETSIFT_FUZZ_TIMEOUT:-25}
 build_fuzzers
 mapfile -t targets < <(fuzz_targets)
 seconds=${FUZZ_SHORT_SECONDS:-$(( 60 / ${#targets[@]} ))}
