@@ -118,8 +118,8 @@ def test_a_bad_filter_raises_with_libpcaps_reason(siftcap, data_dir, tmp_path):
 JSON_CASES = [  # (siftcap's options, the Decoder's settings, to_dict's mode)
     (["--width", "55"], dict(width=55), "decode"),
     (["--detail", "full", "--width", "255"], dict(detail="full"), "decode"),
-    (["--detail", "summary", "--titles", "off", "--separators", "off", "--payload", "off", "--max-lines", "20"],
-     dict(detail=1, titles=False, separators=False, payload=False, max_lines=20), "decode"),
+    (["--detail", "summary", "--titles", "off", "--separators", "off", "--payload", "off", "--max-lines", "20",
+      "--width", "255"], dict(detail=1, titles=False, separators=False, payload=False, max_lines=20), "decode"),
     (["--width", "30", "--max-lines", "12"], dict(width=30, max_lines=12), "decode"),
     (["-x"], dict(width=55), "hex"),
     (["-A", "--width", "55"], dict(width=55), "chars"),
