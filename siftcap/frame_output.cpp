@@ -1,6 +1,8 @@
 #include "siftcap/frame_output.h"
 
 #include <cinttypes>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -30,18 +32,31 @@ bool isOverLong(const FrameInfo& frame) { return frame.capturedLength > kMaxRequ
 
 }  // namespace
 
+// A capture holds many frames a second: the date and the time of day are composed once
+// for each second (per thread: the decoding threads write frames too), the microseconds
+// for each frame.
 void formatCaptureTime(const timeval& time, char (&text)[40]) {
-    std::tm parts{};
+    thread_local time_t cachedSeconds = 0;
+    thread_local char cachedDate[32];
+    thread_local std::size_t cachedLength = 0;
     const time_t seconds = time.tv_sec;
     long micros = static_cast<long>(time.tv_usec);
     if (micros < 0 || micros > 999999) micros = 0;
-    if (!gmtime_r(&seconds, &parts)) {
-        std::snprintf(text, sizeof text, "%lld.%06ld", static_cast<long long>(seconds), micros);
-        return;
+    if (cachedLength == 0 || seconds != cachedSeconds) {
+        std::tm parts{};
+        if (!gmtime_r(&seconds, &parts)) {
+            std::snprintf(text, sizeof text, "%lld.%06ld", static_cast<long long>(seconds), micros);
+            return;
+        }
+        cachedLength = std::strftime(cachedDate, sizeof cachedDate, "%Y-%m-%dT%H:%M:%S", &parts);
+        cachedSeconds = seconds;
     }
-    char date[32];
-    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &parts);
-    std::snprintf(text, sizeof text, "%s.%06ldZ", date, micros);
+    std::memcpy(text, cachedDate, cachedLength);
+    char* out = text + cachedLength;
+    *out++ = '.';
+    for (int i = 5; i >= 0; --i, micros /= 10) out[i] = static_cast<char>('0' + micros % 10);
+    out[6] = 'Z';
+    out[7] = '\0';
 }
 
 void writeTextInputName(std::FILE* out, std::string_view name, bool firstFrame) {

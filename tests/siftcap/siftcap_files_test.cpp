@@ -24,13 +24,14 @@ std::vector<CapturedFrame> mixedFrames() {
     auto whole = udpFrame(1024, 53, "query");
     auto cut = udpFrame(2000, 161, std::string(58, 'x'));
     cut.resize(40);
-    return {at(whole, 0, 123456), at(cut, 1, 5, 100), at({}, 2, 999999)};
+    // The first two frames share a second: its date is composed once, the microseconds each time.
+    return {at(whole, 0, 123456), at(cut, 0, 5, 100), at({}, 2, 999999)};
 }
 
 void expectMixedFramesJson(const std::vector<JsonValue>& objects) {
     const auto frames = mixedFrames();
     ASSERT_EQ(objects.size(), 3u);
-    const char* times[] = {"2026-12-13T18:39:58.123456Z", "2026-12-13T18:39:59.000005Z", "2026-12-13T18:40:00.999999Z"};
+    const char* times[] = {"2026-12-13T18:39:58.123456Z", "2026-12-13T18:39:58.000005Z", "2026-12-13T18:40:00.999999Z"};
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const auto& object = objects[i];
@@ -62,7 +63,7 @@ TEST_F(SiftcapTest, PcapAndPcapngGiveTheSameFramesAndTimes) {
         auto frames = mixedFrames();
         std::string expected = "frame 1, 2026-12-13T18:39:58.123456Z, 47 bytes\n";
         for (const auto& line : hexDumpLines(frames[0].bytes)) expected += line + "\n";
-        expected += "\nframe 2, 2026-12-13T18:39:59.000005Z, 40 bytes of 100\n";
+        expected += "\nframe 2, 2026-12-13T18:39:58.000005Z, 40 bytes of 100\n";
         for (const auto& line : hexDumpLines(frames[1].bytes)) expected += line + "\n";
         expected += "\nframe 3, 2026-12-13T18:40:00.999999Z, 0 bytes, empty frame\n";
         EXPECT_EQ(text.out, expected);
@@ -312,7 +313,7 @@ TEST_F(SiftcapTest, SummaryLinesFollowTheFrameNumberAndTime) {
     writePcap(path("mixed.pcap"), DLT_EN10MB, mixedFrames());
     const std::vector<std::string> expected = {
         "1 2026-12-13T18:39:58.123456Z UDP   10.0.0.1.1024 > 10.0.0.2.53(domain): len 5",
-        "2 2026-12-13T18:39:59.000005Z UDP   10.0.0.1.2000 > 10.0.0.2.161(snmp): <cut>",
+        "2 2026-12-13T18:39:58.000005Z UDP   10.0.0.1.2000 > 10.0.0.2.161(snmp): <cut>",
         "3 2026-12-13T18:40:00.999999Z empty frame",
     };
     for (const char* option : {"-s", "--summary"}) {
