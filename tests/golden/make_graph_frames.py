@@ -230,7 +230,7 @@ FRAMES += [
          ext=[TLS_Ext_SupportedVersion_SH(version=0x0304),
               TLS_Ext_KeyShare_SH(server_share=KeyShareEntry(group=0x001D, key_exchange=bytes(range(0x80, 0xA0))))])]))
            + b"\x14\x03\x03\x00\x01\x01" + b"\x17\x03\x03\x00\x10" + bytes(range(0xC0, 0xD0)))),
-    ("tls-change-cipher-spec-alert",
+    ("tls-ccs-alert",
      "Two TLS records in one segment from port 443: ChangeCipherSpec, then a fatal "
      "handshake_failure alert in the clear.",
      web_server(443, dport=40025, seq=401) / Raw(b"\x14\x03\x03\x00\x01\x01" + b"\x15\x03\x03\x00\x02\x02\x28")),
