@@ -6,33 +6,15 @@
 
 #include <algorithm>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "golden_frames.h"
 #include "support/decode_harness.h"
 #include "support/process_access.h"
 
 namespace netsift::testing {
 namespace {
-
-struct Frame {
-    const char* name;
-    std::vector<uint8_t> bytes;
-};
-
-const std::vector<Frame>& graphFrames() {
-    static const std::vector<Frame> frames = {
-#include "golden/graph_frames.inc"
-    };
-    return frames;
-}
-
-std::vector<uint8_t> frameNamed(const std::string& name) {
-    for (const auto& frame : graphFrames())
-        if (frame.name == name) return frame.bytes;
-    throw std::invalid_argument(name);
-}
 
 // Overwrites the one place where `from` stands in the frame with `to`.
 void replaceOnce(std::vector<uint8_t>& frame, const std::vector<uint8_t>& from, const std::vector<uint8_t>& to) {
@@ -121,7 +103,7 @@ void PrintTo(const SpoiledCase& c, std::ostream* out) { *out << c.what; }
 
 TEST_P(SpoiledFrames, StayInsideTheFrameAndShowWhatIsSound) {
     const SpoiledCase& c = GetParam();
-    std::vector<uint8_t> frame = frameNamed(c.frame);
+    std::vector<uint8_t> frame = frameNamed(c.frame).bytes;
     c.spoil(frame);
     if (::testing::Test::HasFatalFailure()) return;
 
