@@ -146,8 +146,7 @@ FRAMES = [
      / TCP(sport=40002, dport=25, seq=7, ack=8, flags="A", dataofs=8, window=1024)
      / Raw(b"\x02\x04\x05\xb4\x08\x01\x00\x00\x00\x00\x00\x00" + b"QUIT")),
     ("ipv4-router-alert-igmp",
-     "IPv4 with a first option Router Alert and IGMP behind it, which no rule names: its "
-     "bytes are shown as data.",
+     "IPv4 with a first option Router Alert and an IGMPv3 report of one record behind it.",
      Ether(dst="01:00:5e:00:00:16", src=MAC_A)
      / IP(src="192.9.200.25", dst="224.0.0.22", id=0x0204, ttl=1, proto=2, options=[IPOption_Router_Alert()])
      / Raw(b"\x22\x00\xf9\x02\x00\x00\x00\x01\x04\x00\x00\x00\xef\x01\x02\x03")),
@@ -559,6 +558,58 @@ FRAMES += [
     ("stp-tcn",
      "Topology change notification BPDU: four bytes, then the frame's padding.",
      bpdu(Raw(b"\x00\x00\x00\x80"))),
+]
+
+
+# --- IGMP, PIM, VRRP, HSRP, syslog --------------------------------------------------
+# Group membership behind the IPv4 Router Alert option, padded to Ethernet's minimum
+# where the message is shorter, so that padding is seen not to read as message bytes.
+from scapy.contrib.igmp import IGMP  # noqa: E402
+from scapy.contrib.igmpv3 import IGMPv3, IGMPv3gr, IGMPv3mq, IGMPv3mr  # noqa: E402
+from scapy.packet import Padding  # noqa: E402
+
+
+def igmp_ip(src, dst):
+    return IP(src=src, dst=dst, ttl=1, id=0x0901, options=[IPOption_Router_Alert()])
+
+
+def padded(packet, size=60):
+    return packet / Padding(b"\x00" * max(0, size - len(packet)))
+
+
+FRAMES += [
+    ("igmp-v2-query",
+     "IGMPv2 general query (max response time 10 s) from the router, padded to 60 bytes.",
+     padded(Ether(dst="01:00:5e:00:00:01", src=MAC_R) / igmp_ip("192.9.200.1", "224.0.0.1")
+            / IGMP(type=0x11, mrcode=100, gaddr="0.0.0.0"))),
+    ("igmp-v2-report",
+     "IGMPv2 membership report for 239.1.2.3, padded to 60 bytes.",
+     padded(Ether(dst="01:00:5e:01:02:03", src=MAC_A) / igmp_ip("192.9.200.25", "239.1.2.3")
+            / IGMP(type=0x16, mrcode=0, gaddr="239.1.2.3"))),
+    ("igmp-leave",
+     "IGMPv2 leave group for 239.1.2.3 to all routers, padded to 60 bytes.",
+     padded(Ether(dst="01:00:5e:00:00:02", src=MAC_A) / igmp_ip("192.9.200.25", "224.0.0.2")
+            / IGMP(type=0x17, mrcode=0, gaddr="239.1.2.3"))),
+    ("igmp-v3-query",
+     "IGMPv3 group-and-source query: max response code 0x8A (exponent 0, mantissa 10), S "
+     "set, QRV 2, QQIC 125, two sources.",
+     Ether(dst="01:00:5e:01:02:03", src=MAC_R) / igmp_ip("192.9.200.1", "239.1.2.3")
+     / IGMPv3(type=0x11, mrcode=0x8A)
+     / IGMPv3mq(gaddr="239.1.2.3", s=1, qrv=2, qqic=125, srcaddrs=["192.9.200.7", "192.9.200.8"])),
+    ("igmp-v3-report",
+     "IGMPv3 report of three group records: include two sources, change to exclude none, "
+     "and allow one source behind one word of auxiliary data.",
+     Ether(dst="01:00:5e:00:00:16", src=MAC_A) / igmp_ip("192.9.200.25", "224.0.0.22")
+     / IGMPv3(type=0x22)
+     / IGMPv3mr(records=[IGMPv3gr(rtype=1, maddr="239.1.2.3", srcaddrs=["192.9.200.7", "192.9.200.8"]),
+                         IGMPv3gr(rtype=4, maddr="239.9.9.9"),
+                         IGMPv3gr(rtype=5, auxdlen=1, maddr="239.1.1.1", srcaddrs=["192.9.200.9"])
+                         / Raw(b"\xaa\xbb\xcc\xdd")])),
+    ("igmp-v3-report-cut",
+     "IGMPv3 report whose only record claims five sources and carries one: the record "
+     "ends where the message does.",
+     Ether(dst="01:00:5e:00:00:16", src=MAC_A) / igmp_ip("192.9.200.25", "224.0.0.22")
+     / IGMPv3(type=0x22) / IGMPv3mr(numgrp=1) / Raw(bytes.fromhex("02000005ef010203c009c807"))),
 ]
 
 
