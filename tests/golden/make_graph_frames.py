@@ -613,6 +613,97 @@ FRAMES += [
 ]
 
 
+# PIM version 2 to ALL-PIM-ROUTERS (hellos, join/prune, assert) and between a router and
+# the rendezvous point (register, register-stop). Messages scapy has no layer for are
+# built from bytes with their checksum.
+from scapy.contrib.pim import (PIMv2GroupAddrs, PIMv2Hdr, PIMv2Hello, PIMv2HelloDRPriority,  # noqa: E402
+                               PIMv2HelloGenerationID, PIMv2HelloHoldtime, PIMv2HelloLANPruneDelay,
+                               PIMv2HelloLANPruneDelayValue, PIMv2JoinAddrs, PIMv2JoinPrune, PIMv2PruneAddrs)
+from scapy.layers.inet6 import in6_chksum  # noqa: E402
+from scapy.utils import checksum as inet_checksum, inet_aton  # noqa: E402
+
+MAC_PIM = "01:00:5e:00:00:0d"
+MAC_RP = "00:00:0c:65:43:21"
+
+
+def pim_raw(pim_type, body, summed=None):
+    """A PIM message of TYPE with BODY; the checksum covers SUMMED bytes (all by default)."""
+    head = bytes([0x20 | pim_type, 0, 0, 0])
+    message = head + body
+    ck = inet_checksum(message if summed is None else message[:summed])
+    return message[:2] + ck.to_bytes(2, "big") + message[4:]
+
+
+def enc_unicast(address):
+    return b"\x01\x00" + inet_aton(address)
+
+
+def enc_group(address, mask=32):
+    return b"\x01\x00\x00" + bytes([mask]) + inet_aton(address)
+
+
+def pim_ipv6(hello_options):
+    """A PIM hello over IPv6, its checksum over the IPv6 pseudo-header."""
+    ip = IPv6(src="fe80::20c:ff:fe12:3456", dst="ff02::d", hlim=1, nh=103)
+    message = b"\x20\x00\x00\x00" + hello_options
+    ck = in6_chksum(103, ip, message)
+    return (Ether(dst="33:33:00:00:00:0d", src=MAC_R) / ip
+            / Raw(message[:2] + ck.to_bytes(2, "big") + message[4:]))
+
+
+HELLO_ADDRESSES = (b"\x00\x18\x00\x0c" + enc_unicast("192.9.201.1") + enc_unicast("10.1.1.1"))
+
+FRAMES += [
+    ("pim-hello",
+     "PIM hello: hold time 105 s, LAN prune delay (T clear, 500 ms, 2500 ms), DR priority 1, "
+     "generation ID and an address list of two.",
+     Ether(dst=MAC_PIM, src=MAC_R) / IP(src="192.9.200.1", dst="224.0.0.13", ttl=1, id=0x0911, proto=103)
+     / PIMv2Hdr(type=0)
+     / PIMv2Hello(option=[PIMv2HelloHoldtime(holdtime=105),
+                          PIMv2HelloLANPruneDelay(value=[PIMv2HelloLANPruneDelayValue(t=0, propagation_delay=500,
+                                                                                       override_interval=2500)]),
+                          PIMv2HelloDRPriority(dr_priority=1), PIMv2HelloGenerationID(generation_id=0x2B3C4D5E)])
+     / Raw(HELLO_ADDRESSES)),
+    ("pim-join-prune",
+     "PIM join/prune to upstream 192.9.200.1, hold time 210 s: group 239.1.2.3 joins the RP "
+     "tree (wildcard) and prunes two sources off it; group 239.4.5.6 joins one source.",
+     Ether(dst=MAC_PIM, src=MAC_A) / IP(src="192.9.200.25", dst="224.0.0.13", ttl=1, id=0x0912, proto=103)
+     / PIMv2Hdr(type=3)
+     / PIMv2JoinPrune(up_neighbor_ip="192.9.200.1", holdtime=210, jp_ips=[
+         PIMv2GroupAddrs(gaddr="239.1.2.3",
+                         join_ips=[PIMv2JoinAddrs(sparse=1, wildcard=1, rpt=1, src_ip="192.9.201.9")],
+                         prune_ips=[PIMv2PruneAddrs(sparse=1, wildcard=0, rpt=1, src_ip="10.1.1.7"),
+                                    PIMv2PruneAddrs(sparse=1, wildcard=0, rpt=1, src_ip="10.1.1.8")]),
+         PIMv2GroupAddrs(gaddr="239.4.5.6",
+                         join_ips=[PIMv2JoinAddrs(sparse=1, wildcard=0, rpt=0, src_ip="10.1.1.7")])])),
+    ("pim-register",
+     "PIM register to the RP with the first data packet inside: an IPv4 UDP datagram from "
+     "10.1.1.7 to 239.1.2.3 (the checksum covers the PIM header only).",
+     Ether(dst=MAC_RP, src=MAC_R) / IP(src="192.9.200.1", dst="192.9.201.9", id=0x0913, proto=103)
+     / Raw(pim_raw(1, b"\x00\x00\x00\x00" + bytes(IP(src="10.1.1.7", dst="239.1.2.3", ttl=15, id=7)
+                                               / UDP(sport=5004, dport=5004) / Raw(b"stream")), 8))),
+    ("pim-null-register",
+     "PIM null-register (N set) carrying the inner IPv4 header alone.",
+     Ether(dst=MAC_RP, src=MAC_R) / IP(src="192.9.200.1", dst="192.9.201.9", id=0x0914, proto=103)
+     / Raw(pim_raw(1, b"\x40\x00\x00\x00" + bytes(IP(src="10.1.1.7", dst="239.1.2.3", ttl=0, id=0, proto=0)), 8))),
+    ("pim-register-stop",
+     "PIM register-stop from the RP for group 239.1.2.3 and source 10.1.1.7.",
+     Ether(dst=MAC_R, src=MAC_RP) / IP(src="192.9.201.9", dst="192.9.200.1", id=0x0915, proto=103)
+     / Raw(pim_raw(2, enc_group("239.1.2.3") + enc_unicast("10.1.1.7")))),
+    ("pim-assert",
+     "PIM assert for (10.1.1.7, 239.1.2.3): RPT bit clear, preference 110, metric 20.",
+     Ether(dst=MAC_PIM, src=MAC_R) / IP(src="192.9.200.1", dst="224.0.0.13", ttl=1, id=0x0916, proto=103)
+     / Raw(pim_raw(5, enc_group("239.1.2.3") + enc_unicast("10.1.1.7") + (110).to_bytes(4, "big")
+                   + (20).to_bytes(4, "big")))),
+    ("pim-ipv6-hello",
+     "PIM hello over IPv6 (next header 103) to ff02::d: hold time, DR priority, generation ID.",
+     pim_ipv6(b"\x00\x01\x00\x02\x00\x69\x00\x13\x00\x04\x00\x00\x00\x01\x00\x14\x00\x04\x11\x22\x33\x44")),
+    ("pim-hello-cut",
+     "PIM hello whose second option claims 16 bytes and has 2: its type and length, then data.",
+     Ether(dst=MAC_PIM, src=MAC_R) / IP(src="192.9.200.1", dst="224.0.0.13", ttl=1, id=0x0917, proto=103)
+     / Raw(pim_raw(0, b"\x00\x01\x00\x02\x00\x69\x00\x13\x00\x10\x00\x01"))),
+]
+
 def main():
     packets = []
     lines = ["// Generated by tests/golden/make_graph_frames.py (scapy); do not edit.\n"]
