@@ -562,11 +562,21 @@ FRAMES += [
 
 
 # --- IGMP, PIM, VRRP, HSRP, syslog --------------------------------------------------
-# Group membership behind the IPv4 Router Alert option, padded to Ethernet's minimum
-# where the message is shorter, so that padding is seen not to read as message bytes.
+# Messages scapy has no layer for are built from bytes, with their checksums.
 from scapy.contrib.igmp import IGMP  # noqa: E402
 from scapy.contrib.igmpv3 import IGMPv3, IGMPv3gr, IGMPv3mq, IGMPv3mr  # noqa: E402
+from scapy.contrib.pim import (PIMv2GroupAddrs, PIMv2Hdr, PIMv2Hello, PIMv2HelloDRPriority,  # noqa: E402
+                               PIMv2HelloGenerationID, PIMv2HelloHoldtime, PIMv2HelloLANPruneDelay,
+                               PIMv2HelloLANPruneDelayValue, PIMv2JoinAddrs, PIMv2JoinPrune, PIMv2PruneAddrs)
+from scapy.layers.hsrp import HSRP  # noqa: E402
+from scapy.layers.inet6 import in6_chksum  # noqa: E402
+from scapy.layers.vrrp import VRRP, VRRPv3  # noqa: E402
 from scapy.packet import Padding  # noqa: E402
+from scapy.utils import checksum as inet_checksum, inet_aton  # noqa: E402
+
+MAC_PIM = "01:00:5e:00:00:0d"
+MAC_RP = "00:00:0c:65:43:21"
+MAC_VRRP4 = "01:00:5e:00:00:12"
 
 
 def igmp_ip(src, dst):
@@ -577,7 +587,52 @@ def padded(packet, size=60):
     return packet / Padding(b"\x00" * max(0, size - len(packet)))
 
 
+def pim_raw(pim_type, body, summed=None):
+    """A PIM message of TYPE with BODY; the checksum covers SUMMED bytes (all by default)."""
+    head = bytes([0x20 | pim_type, 0, 0, 0])
+    message = head + body
+    ck = inet_checksum(message if summed is None else message[:summed])
+    return message[:2] + ck.to_bytes(2, "big") + message[4:]
+
+
+def enc_unicast(address):
+    return b"\x01\x00" + inet_aton(address)
+
+
+def enc_group(address, mask=32):
+    return b"\x01\x00\x00" + bytes([mask]) + inet_aton(address)
+
+
+def pim_ipv6(hello_options):
+    """A PIM hello over IPv6, its checksum over the IPv6 pseudo-header."""
+    ip = IPv6(src="fe80::20c:ff:fe12:3456", dst="ff02::d", hlim=1, nh=103)
+    message = b"\x20\x00\x00\x00" + hello_options
+    ck = in6_chksum(103, ip, message)
+    return (Ether(dst="33:33:00:00:00:0d", src=MAC_R) / ip
+            / Raw(message[:2] + ck.to_bytes(2, "big") + message[4:]))
+
+
+HELLO_ADDRESSES = (b"\x00\x18\x00\x0c" + enc_unicast("192.9.201.1") + enc_unicast("10.1.1.1"))
+
+
+def vrrp_ip(version=2):
+    return (Ether(dst=MAC_VRRP4, src="00:00:5e:00:01:0a")
+            / IP(src="192.9.200.2", dst="224.0.0.18", ttl=255, id=0x0920 + version, proto=112))
+
+
+def hsrp_udp(src):
+    return (Ether(dst="01:00:5e:00:00:02", src=MAC_R)
+            / IP(src=src, dst="224.0.0.2", ttl=1, id=0x0930) / UDP(sport=1985, dport=1985))
+
+
+def syslog_udp(message, sport=514):
+    return (eth() / IP(src="192.9.200.25", dst="192.9.200.26", id=0x0940) / UDP(sport=sport, dport=514)
+            / Raw(message))
+
+
 FRAMES += [
+    # Group membership behind the IPv4 Router Alert option, padded to Ethernet's minimum
+    # where the message is shorter, so that padding is seen not to read as message bytes.
     ("igmp-v2-query",
      "IGMPv2 general query (max response time 10 s) from the router, padded to 60 bytes.",
      padded(Ether(dst="01:00:5e:00:00:01", src=MAC_R) / igmp_ip("192.9.200.1", "224.0.0.1")
@@ -610,50 +665,9 @@ FRAMES += [
      "ends where the message does.",
      Ether(dst="01:00:5e:00:00:16", src=MAC_A) / igmp_ip("192.9.200.25", "224.0.0.22")
      / IGMPv3(type=0x22) / IGMPv3mr(numgrp=1) / Raw(bytes.fromhex("02000005ef010203c009c807"))),
-]
-
-
-# PIM version 2 to ALL-PIM-ROUTERS (hellos, join/prune, assert) and between a router and
-# the rendezvous point (register, register-stop). Messages scapy has no layer for are
-# built from bytes with their checksum.
-from scapy.contrib.pim import (PIMv2GroupAddrs, PIMv2Hdr, PIMv2Hello, PIMv2HelloDRPriority,  # noqa: E402
-                               PIMv2HelloGenerationID, PIMv2HelloHoldtime, PIMv2HelloLANPruneDelay,
-                               PIMv2HelloLANPruneDelayValue, PIMv2JoinAddrs, PIMv2JoinPrune, PIMv2PruneAddrs)
-from scapy.layers.inet6 import in6_chksum  # noqa: E402
-from scapy.utils import checksum as inet_checksum, inet_aton  # noqa: E402
-
-MAC_PIM = "01:00:5e:00:00:0d"
-MAC_RP = "00:00:0c:65:43:21"
-
-
-def pim_raw(pim_type, body, summed=None):
-    """A PIM message of TYPE with BODY; the checksum covers SUMMED bytes (all by default)."""
-    head = bytes([0x20 | pim_type, 0, 0, 0])
-    message = head + body
-    ck = inet_checksum(message if summed is None else message[:summed])
-    return message[:2] + ck.to_bytes(2, "big") + message[4:]
-
-
-def enc_unicast(address):
-    return b"\x01\x00" + inet_aton(address)
-
-
-def enc_group(address, mask=32):
-    return b"\x01\x00\x00" + bytes([mask]) + inet_aton(address)
-
-
-def pim_ipv6(hello_options):
-    """A PIM hello over IPv6, its checksum over the IPv6 pseudo-header."""
-    ip = IPv6(src="fe80::20c:ff:fe12:3456", dst="ff02::d", hlim=1, nh=103)
-    message = b"\x20\x00\x00\x00" + hello_options
-    ck = in6_chksum(103, ip, message)
-    return (Ether(dst="33:33:00:00:00:0d", src=MAC_R) / ip
-            / Raw(message[:2] + ck.to_bytes(2, "big") + message[4:]))
-
-
-HELLO_ADDRESSES = (b"\x00\x18\x00\x0c" + enc_unicast("192.9.201.1") + enc_unicast("10.1.1.1"))
-
-FRAMES += [
+    # PIM version 2 to ALL-PIM-ROUTERS (hellos, join/prune, assert) and between a router and
+    # the rendezvous point (register, register-stop). Messages scapy has no layer for are
+    # built from bytes with their checksum.
     ("pim-hello",
      "PIM hello: hold time 105 s, LAN prune delay (T clear, 500 ms, 2500 ms), DR priority 1, "
      "generation ID and an address list of two.",
@@ -702,20 +716,7 @@ FRAMES += [
      "PIM hello whose second option claims 16 bytes and has 2: its type and length, then data.",
      Ether(dst=MAC_PIM, src=MAC_R) / IP(src="192.9.200.1", dst="224.0.0.13", ttl=1, id=0x0917, proto=103)
      / Raw(pim_raw(0, b"\x00\x01\x00\x02\x00\x69\x00\x13\x00\x10\x00\x01"))),
-]
-
-# VRRP advertisements of virtual router 10 to 224.0.0.18 (ff02::12 for IPv6).
-from scapy.layers.vrrp import VRRP, VRRPv3  # noqa: E402
-
-MAC_VRRP4 = "01:00:5e:00:00:12"
-
-
-def vrrp_ip(version=2):
-    return (Ether(dst=MAC_VRRP4, src="00:00:5e:00:01:0a")
-            / IP(src="192.9.200.2", dst="224.0.0.18", ttl=255, id=0x0920 + version, proto=112))
-
-
-FRAMES += [
+    # VRRP advertisements of virtual router 10 to 224.0.0.18 (ff02::12 for IPv6).
     ("vrrp-v2-text-auth",
      "VRRPv2 advertisement, priority 110, two addresses, simple text password 'secret'.",
      vrrp_ip() / VRRP(vrid=10, priority=110, addrlist=["192.9.200.254", "192.9.200.253"], authtype=1,
@@ -736,18 +737,7 @@ FRAMES += [
     ("vrrp-v3-cut",
      "VRRPv3 over IPv4 whose address count says three and that carries one: the one is shown.",
      vrrp_ip(3) / VRRPv3(vrid=10, priority=100, adv=100, ipcount=3, addrlist=["192.9.200.254"])),
-]
-
-# HSRP (version 0) hellos and a coup between the routers of group 1 on UDP port 1985.
-from scapy.layers.hsrp import HSRP  # noqa: E402
-
-
-def hsrp_udp(src):
-    return (Ether(dst="01:00:5e:00:00:02", src=MAC_R)
-            / IP(src=src, dst="224.0.0.2", ttl=1, id=0x0930) / UDP(sport=1985, dport=1985))
-
-
-FRAMES += [
+    # HSRP (version 0) hellos and a coup between the routers of group 1 on UDP port 1985.
     ("hsrp-hello",
      "HSRP hello of the active router: hello 3 s, hold 10 s, priority 110, group 1, the "
      "default authentication 'cisco', virtual IP 192.9.200.254.",
@@ -761,7 +751,21 @@ FRAMES += [
     ("hsrp-cut",
      "HSRP hello cut short in its authentication data.",
      hsrp_udp("192.9.200.2") / Raw(bytes(HSRP(opcode=0, state=8, priority=100, group=1))[:12])),
+    # Syslog datagrams to the log host on UDP port 514.
+    ("syslog-bsd",
+     "BSD syslog message of priority 13 (user.notice) with no line feed at its end.",
+     syslog_udp(b"<13>Dec 14 06:00:00 orion app[12]: disk check done")),
+    ("syslog-5424",
+     "RFC 5424 message of priority 134 (local0.info) ending in a line feed.",
+     syslog_udp(b"<134>1 2026-12-14T06:00:00Z orion app 12 - - started\n", sport=40514)),
+    ("syslog-lines",
+     "Syslog message of priority 0 (kern.emerg) in two lines, the first ended by CR LF.",
+     syslog_udp(b"<0>kernel: panic\r\nreboot\n")),
+    ("syslog-no-priority",
+     "A datagram to port 514 with no priority in angle brackets: its bytes are data.",
+     syslog_udp(b"hello log host")),
 ]
+
 
 def main():
     packets = []
