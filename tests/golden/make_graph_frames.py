@@ -565,6 +565,8 @@ FRAMES += [
 from scapy.contrib.ospf import (OSPF_DBDesc, OSPF_External_LSA, OSPF_Hdr, OSPF_Hello, OSPF_Link,  # noqa: E402
                                 OSPF_LSA_Hdr, OSPF_LSAck, OSPF_LSReq, OSPF_LSReq_Item, OSPF_LSUpd,
                                 OSPF_Network_LSA, OSPF_Router_LSA, OSPF_SummaryIP_LSA)
+from scapy.contrib.ripng import RIPng, RIPngEntry  # noqa: E402
+from scapy.layers.rip import RIP, RIPAuth, RIPEntry  # noqa: E402
 
 
 def ospf_ip(src="192.9.200.1", dst="224.0.0.5", ident=0x0401):
@@ -578,7 +580,19 @@ OSPF_LSA_HEADERS = [
                  chksum=0x7B2C, len=32),
 ]
 
-# Routing protocols: OSPFv2
+def rip_ip(src="192.9.200.1", dst="224.0.0.9", ident=0x0501):
+    return IP(src=src, dst=dst, id=ident, ttl=1) / UDP(sport=520, dport=520)
+
+
+def ripng_ip(src="fe80::200:cff:fe12:3456", dst="ff02::9"):
+    return IPv6(src=src, dst=dst, hlim=255) / UDP(sport=521, dport=521)
+
+
+RIP_CUT = (Ether(dst="01:00:5e:00:00:09", src=MAC_R) / rip_ip(ident=0x0505) / RIP(cmd=2, version=2)
+           / RIPEntry(addr="10.3.0.0", mask="255.255.0.0", metric=1)
+           / RIPEntry(addr="10.4.0.0", mask="255.255.0.0", metric=2))
+
+# Routing protocols: OSPFv2, RIP, RIPng
 FRAMES += [
     ("ospf-hello",
      "OSPFv2 hello of the designated router on a broadcast network, no authentication: "
@@ -632,6 +646,41 @@ FRAMES += [
                                      linklist=[OSPF_Link(id="10.0.0.2", data="10.1.1.1", type=1, metric=64),
                                                OSPF_Link(id="10.1.1.0", data="255.255.255.252", type=3,
                                                          metric=64)])]))[:14 + 20 + 24 + 4 + 20 + 4 + 12 + 6])),
+    ("rip-v1-response",
+     "RIPv1 response broadcast on the LAN: two routes.",
+     Ether(dst="ff:ff:ff:ff:ff:ff", src=MAC_R) / rip_ip(dst="192.9.200.255", ident=0x0501)
+     / RIP(cmd=2, version=1) / RIPEntry(addr="10.1.0.0", metric=1) / RIPEntry(addr="172.16.0.0", metric=3)),
+    ("rip-v2-request",
+     "RIPv2 request for the whole table: one entry of family 0, metric 16.",
+     Ether(dst="01:00:5e:00:00:09", src=MAC_A) / rip_ip(src="192.9.200.25", ident=0x0502)
+     / RIP(cmd=1, version=2) / RIPEntry(AF=0, metric=16)),
+    ("rip-v2-password",
+     "RIPv2 response with a simple password: a route with tag and next hop, a default route.",
+     Ether(dst="01:00:5e:00:00:09", src=MAC_R) / rip_ip(ident=0x0503) / RIP(cmd=2, version=2)
+     / RIPAuth(authtype=2, password=b"rip-key")
+     / RIPEntry(RouteTag=100, addr="10.1.0.0", mask="255.255.0.0", nextHop="192.9.200.2", metric=2)
+     / RIPEntry(addr="0.0.0.0", mask="0.0.0.0", metric=1)),
+    ("rip-v2-digest",
+     "RIPv2 response with keyed digest authentication (key 1): a route, then the 16-byte "
+     "digest in its trailer entry.",
+     Ether(dst="01:00:5e:00:00:09", src=MAC_R) / rip_ip(ident=0x0504) / RIP(cmd=2, version=2)
+     / RIPAuth(authtype=3, digestoffset=44, keyid=1, authdatalen=20, seqnum=1700000001)
+     / RIPEntry(addr="10.2.0.0", mask="255.255.0.0", metric=4)
+     / RIPAuth(authtype=1, authdata=bytes(range(0xB0, 0xC0)))),
+    ("rip-v2-cut",
+     "RIPv2 response cut off by the capture in its second route.",
+     Ether(bytes(RIP_CUT)[:len(RIP_CUT) - 12])),
+    ("ripng-response",
+     "RIPng response: a next hop entry (metric 0xFF), a /48 route and an unreachable /80 "
+     "route with tag 7.",
+     Ether(dst="33:33:00:00:00:09", src=MAC_R) / ripng_ip() / RIPng(cmd=2)
+     / RIPngEntry(prefix_or_nh="fe80::200:cff:fe12:3456", metric=255)
+     / RIPngEntry(prefix_or_nh="2001:db8:1::", prefixlen=48, metric=2)
+     / RIPngEntry(prefix_or_nh="2001:db8:2:0:1::", routetag=7, prefixlen=80, metric=16)),
+    ("ripng-request",
+     "RIPng request for the whole table: prefix ::/0, metric 16.",
+     Ether(dst="33:33:00:00:00:09", src=MAC_A) / ripng_ip(src="fe80::a00:20ff:fe07:d63") / RIPng(cmd=1)
+     / RIPngEntry(prefix_or_nh="::", prefixlen=0, metric=16)),
 ]
 
 
