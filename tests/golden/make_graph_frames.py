@@ -564,7 +564,8 @@ FRAMES += [
 
 from scapy.contrib.ospf import (OSPF_DBDesc, OSPF_External_LSA, OSPF_Hdr, OSPF_Hello, OSPF_Link,  # noqa: E402
                                 OSPF_LSA_Hdr, OSPF_LSAck, OSPF_LSReq, OSPF_LSReq_Item, OSPF_LSUpd,
-                                OSPF_Network_LSA, OSPF_Router_LSA, OSPF_SummaryIP_LSA)
+                                OSPF_Network_LSA, OSPF_Router_LSA, OSPF_SummaryIP_LSA, OSPF_SummaryASBR_LSA,
+                                OSPF_NSSA_External_LSA, OSPF_Area_Scope_Opaque_LSA)
 from scapy.contrib.ripng import RIPng, RIPngEntry  # noqa: E402
 from scapy.layers.rip import RIP, RIPAuth, RIPEntry  # noqa: E402
 
@@ -637,6 +638,18 @@ FRAMES += [
      "OSPFv2 link state acknowledgement of two LSA headers.",
      Ether(dst="01:00:5e:00:00:05", src=MAC_A) / ospf_ip(src="192.9.200.25", ident=0x0405)
      / OSPF_Hdr(type=5, src="10.0.0.2", area="0.0.0.0") / OSPF_LSAck(lsaheaders=OSPF_LSA_HEADERS)),
+    ("ospf-nssa-update",
+     "OSPFv2 link state update in an NSSA area: an ASBR summary LSA, a type 1 NSSA external "
+     "LSA with a forwarding address, and an area-local opaque LSA (a traffic engineering "
+     "router address), whose body is not decoded.",
+     Ether(dst="01:00:5e:00:00:05", src=MAC_R) / ospf_ip(ident=0x0407)
+     / OSPF_Hdr(type=4, src="10.0.0.1", area="0.0.0.2")
+     / OSPF_LSUpd(lsalist=[
+         OSPF_SummaryASBR_LSA(age=3, options=0x20, id="10.0.0.9", adrouter="10.0.0.1", seq=0x80000004, metric=20),
+         OSPF_NSSA_External_LSA(age=3, options=0x08, id="172.30.0.0", adrouter="10.0.0.9", seq=0x80000002,
+                                mask="255.255.0.0", ebit=0, metric=30, fwdaddr="192.9.201.9", tag=0),
+         OSPF_Area_Scope_Opaque_LSA(age=3, options=0x62, id="1.0.0.0", adrouter="10.0.0.1", seq=0x80000001,
+                                    data=bytes.fromhex("00010004") + bytes([10, 0, 0, 1]))])),
     ("ospf-update-cut",
      "OSPFv2 link state update cut off by the capture in the second link of its router LSA.",
      Ether(bytes(Ether(dst="01:00:5e:00:00:05", src=MAC_R) / ospf_ip(ident=0x0406)
