@@ -562,6 +562,141 @@ FRAMES += [
 ]
 
 
+from scapy.contrib.ospf import (OSPF_DBDesc, OSPF_External_LSA, OSPF_Hdr, OSPF_Hello, OSPF_Link,  # noqa: E402
+                                OSPF_LSA_Hdr, OSPF_LSAck, OSPF_LSReq, OSPF_LSReq_Item, OSPF_LSUpd,
+                                OSPF_Network_LSA, OSPF_Router_LSA, OSPF_SummaryIP_LSA, OSPF_SummaryASBR_LSA,
+                                OSPF_NSSA_External_LSA, OSPF_Area_Scope_Opaque_LSA)
+from scapy.contrib.ripng import RIPng, RIPngEntry  # noqa: E402
+from scapy.layers.rip import RIP, RIPAuth, RIPEntry  # noqa: E402
+
+
+def ospf_ip(src="192.9.200.1", dst="224.0.0.5", ident=0x0401):
+    return IP(src=src, dst=dst, id=ident, ttl=1, tos=0xC0, proto=89)
+
+
+OSPF_LSA_HEADERS = [
+    OSPF_LSA_Hdr(age=310, options=0x22, type=1, id="10.0.0.1", adrouter="10.0.0.1", seq=0x80000005,
+                 chksum=0x3A1F, len=48),
+    OSPF_LSA_Hdr(age=1200, options=0x22, type=2, id="192.9.200.1", adrouter="10.0.0.1", seq=0x80000002,
+                 chksum=0x7B2C, len=32),
+]
+
+def rip_ip(src="192.9.200.1", dst="224.0.0.9", ident=0x0501):
+    return IP(src=src, dst=dst, id=ident, ttl=1) / UDP(sport=520, dport=520)
+
+
+def ripng_ip(src="fe80::200:cff:fe12:3456", dst="ff02::9"):
+    return IPv6(src=src, dst=dst, hlim=255) / UDP(sport=521, dport=521)
+
+
+RIP_CUT = (Ether(dst="01:00:5e:00:00:09", src=MAC_R) / rip_ip(ident=0x0505) / RIP(cmd=2, version=2)
+           / RIPEntry(addr="10.3.0.0", mask="255.255.0.0", metric=1)
+           / RIPEntry(addr="10.4.0.0", mask="255.255.0.0", metric=2))
+
+# Routing protocols: OSPFv2, RIP, RIPng
+FRAMES += [
+    ("ospf-hello",
+     "OSPFv2 hello of the designated router on a broadcast network, no authentication: "
+     "option E, two neighbours.",
+     Ether(dst="01:00:5e:00:00:05", src=MAC_R) / ospf_ip()
+     / OSPF_Hdr(type=1, src="10.0.0.1", area="0.0.0.0")
+     / OSPF_Hello(mask="255.255.255.0", hellointerval=10, options=0x02, prio=1, deadinterval=40,
+                  router="192.9.200.1", backup="192.9.200.2", neighbors=["10.0.0.2", "10.0.0.3"])),
+    ("ospf-db-description",
+     "OSPFv2 database description with a simple password: more and master set, two LSA "
+     "headers.",
+     eth(dst=MAC_A, src=MAC_R) / ospf_ip(dst="192.9.200.25", ident=0x0402)
+     / OSPF_Hdr(type=2, src="10.0.0.1", area="0.0.0.1", authtype=1, authdata=int.from_bytes(b"secret\0\0", "big"))
+     / OSPF_DBDesc(mtu=1500, options=0x42, dbdescr=0x03, ddseq=4711, lsaheaders=OSPF_LSA_HEADERS)),
+    ("ospf-ls-request",
+     "OSPFv2 link state request of a router, a network and an AS-external LSA.",
+     eth(dst=MAC_R, src=MAC_A) / ospf_ip(src="192.9.200.25", dst="192.9.200.1", ident=0x0403)
+     / OSPF_Hdr(type=3, src="10.0.0.2", area="0.0.0.1")
+     / OSPF_LSReq(requests=[OSPF_LSReq_Item(type=1, id="10.0.0.1", adrouter="10.0.0.1"),
+                            OSPF_LSReq_Item(type=2, id="192.9.200.1", adrouter="10.0.0.1"),
+                            OSPF_LSReq_Item(type=5, id="172.16.0.0", adrouter="10.0.0.3")])),
+    ("ospf-ls-update",
+     "OSPFv2 link state update with MD5 authentication (key 7, a 16-byte digest behind the "
+     "packet): a router LSA of an ABR and ASBR with point-to-point, transit and stub links, "
+     "a network LSA with two routers, a summary LSA and a type 2 AS-external LSA.",
+     Ether(dst="01:00:5e:00:00:05", src=MAC_R) / ospf_ip(ident=0x0404)
+     / OSPF_Hdr(type=4, len=184, src="10.0.0.1", area="0.0.0.0", authtype=2, keyid=7, authdatalen=16,
+                seq=1700000000)
+     / OSPF_LSUpd(lsalist=[
+         OSPF_Router_LSA(age=1, options=0x22, id="10.0.0.1", adrouter="10.0.0.1", seq=0x80000006, flags=0x03,
+                         linklist=[OSPF_Link(id="10.0.0.2", data="10.1.1.1", type=1, metric=64),
+                                   OSPF_Link(id="192.9.200.1", data="192.9.200.1", type=2, metric=10),
+                                   OSPF_Link(id="10.1.1.0", data="255.255.255.252", type=3, metric=64)]),
+         OSPF_Network_LSA(age=1, options=0x22, id="192.9.200.1", adrouter="10.0.0.1", seq=0x80000003,
+                          mask="255.255.255.0", routerlist=["10.0.0.1", "10.0.0.2"]),
+         OSPF_SummaryIP_LSA(age=5, options=0x22, id="172.20.0.0", adrouter="10.0.0.1", seq=0x80000001,
+                            mask="255.255.0.0", metric=74),
+         OSPF_External_LSA(age=7, options=0x20, id="0.0.0.0", adrouter="10.0.0.1", seq=0x80000001,
+                           mask="0.0.0.0", ebit=1, metric=1, fwdaddr="0.0.0.0", tag=100)])
+     / Raw(bytes(range(0xA0, 0xB0)))),
+    ("ospf-ls-ack",
+     "OSPFv2 link state acknowledgement of two LSA headers.",
+     Ether(dst="01:00:5e:00:00:05", src=MAC_A) / ospf_ip(src="192.9.200.25", ident=0x0405)
+     / OSPF_Hdr(type=5, src="10.0.0.2", area="0.0.0.0") / OSPF_LSAck(lsaheaders=OSPF_LSA_HEADERS)),
+    ("ospf-nssa-update",
+     "OSPFv2 link state update in an NSSA area: an ASBR summary LSA, a type 1 NSSA external "
+     "LSA with a forwarding address, and an area-local opaque LSA (a traffic engineering "
+     "router address), whose body is not decoded.",
+     Ether(dst="01:00:5e:00:00:05", src=MAC_R) / ospf_ip(ident=0x0407)
+     / OSPF_Hdr(type=4, src="10.0.0.1", area="0.0.0.2")
+     / OSPF_LSUpd(lsalist=[
+         OSPF_SummaryASBR_LSA(age=3, options=0x20, id="10.0.0.9", adrouter="10.0.0.1", seq=0x80000004, metric=20),
+         OSPF_NSSA_External_LSA(age=3, options=0x08, id="172.30.0.0", adrouter="10.0.0.9", seq=0x80000002,
+                                mask="255.255.0.0", ebit=0, metric=30, fwdaddr="192.9.201.9", tag=0),
+         OSPF_Area_Scope_Opaque_LSA(age=3, options=0x62, id="1.0.0.0", adrouter="10.0.0.1", seq=0x80000001,
+                                    data=bytes.fromhex("00010004") + bytes([10, 0, 0, 1]))])),
+    ("ospf-update-cut",
+     "OSPFv2 link state update cut off by the capture in the second link of its router LSA.",
+     Ether(bytes(Ether(dst="01:00:5e:00:00:05", src=MAC_R) / ospf_ip(ident=0x0406)
+                 / OSPF_Hdr(type=4, src="10.0.0.1", area="0.0.0.0")
+                 / OSPF_LSUpd(lsalist=[
+                     OSPF_Router_LSA(age=1, options=0x22, id="10.0.0.1", adrouter="10.0.0.1", seq=0x80000006,
+                                     linklist=[OSPF_Link(id="10.0.0.2", data="10.1.1.1", type=1, metric=64),
+                                               OSPF_Link(id="10.1.1.0", data="255.255.255.252", type=3,
+                                                         metric=64)])]))[:14 + 20 + 24 + 4 + 20 + 4 + 12 + 6])),
+    ("rip-v1-response",
+     "RIPv1 response broadcast on the LAN: two routes.",
+     Ether(dst="ff:ff:ff:ff:ff:ff", src=MAC_R) / rip_ip(dst="192.9.200.255", ident=0x0501)
+     / RIP(cmd=2, version=1) / RIPEntry(addr="10.1.0.0", metric=1) / RIPEntry(addr="172.16.0.0", metric=3)),
+    ("rip-v2-request",
+     "RIPv2 request for the whole table: one entry of family 0, metric 16.",
+     Ether(dst="01:00:5e:00:00:09", src=MAC_A) / rip_ip(src="192.9.200.25", ident=0x0502)
+     / RIP(cmd=1, version=2) / RIPEntry(AF=0, metric=16)),
+    ("rip-v2-password",
+     "RIPv2 response with a simple password: a route with tag and next hop, a default route.",
+     Ether(dst="01:00:5e:00:00:09", src=MAC_R) / rip_ip(ident=0x0503) / RIP(cmd=2, version=2)
+     / RIPAuth(authtype=2, password=b"rip-key")
+     / RIPEntry(RouteTag=100, addr="10.1.0.0", mask="255.255.0.0", nextHop="192.9.200.2", metric=2)
+     / RIPEntry(addr="0.0.0.0", mask="0.0.0.0", metric=1)),
+    ("rip-v2-digest",
+     "RIPv2 response with keyed digest authentication (key 1): a route, then the 16-byte "
+     "digest in its trailer entry.",
+     Ether(dst="01:00:5e:00:00:09", src=MAC_R) / rip_ip(ident=0x0504) / RIP(cmd=2, version=2)
+     / RIPAuth(authtype=3, digestoffset=44, keyid=1, authdatalen=20, seqnum=1700000001)
+     / RIPEntry(addr="10.2.0.0", mask="255.255.0.0", metric=4)
+     / RIPAuth(authtype=1, authdata=bytes(range(0xB0, 0xC0)))),
+    ("rip-v2-cut",
+     "RIPv2 response cut off by the capture in its second route.",
+     Ether(bytes(RIP_CUT)[:len(RIP_CUT) - 12])),
+    ("ripng-response",
+     "RIPng response: a next hop entry (metric 0xFF), a /48 route and an unreachable /80 "
+     "route with tag 7.",
+     Ether(dst="33:33:00:00:00:09", src=MAC_R) / ripng_ip() / RIPng(cmd=2)
+     / RIPngEntry(prefix_or_nh="fe80::200:cff:fe12:3456", metric=255)
+     / RIPngEntry(prefix_or_nh="2001:db8:1::", prefixlen=48, metric=2)
+     / RIPngEntry(prefix_or_nh="2001:db8:2:0:1::", routetag=7, prefixlen=80, metric=16)),
+    ("ripng-request",
+     "RIPng request for the whole table: prefix ::/0, metric 16.",
+     Ether(dst="33:33:00:00:00:09", src=MAC_A) / ripng_ip(src="fe80::a00:20ff:fe07:d63") / RIPng(cmd=1)
+     / RIPngEntry(prefix_or_nh="::", prefixlen=0, metric=16)),
+]
+
+
 # --- BGP-4 on TCP port 179 ----------------------------------------------------------
 BGP_MARKER = b"\xff" * 16
 
