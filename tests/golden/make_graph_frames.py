@@ -561,6 +561,235 @@ FRAMES += [
 ]
 
 
+from scapy.contrib.ospf import (OSPF_DBDesc, OSPF_External_LSA, OSPF_Hdr, OSPF_Hello, OSPF_Link,  # noqa: E402
+                                OSPF_LSA_Hdr, OSPF_LSAck, OSPF_LSReq, OSPF_LSReq_Item, OSPF_LSUpd,
+                                OSPF_Network_LSA, OSPF_Router_LSA, OSPF_SummaryIP_LSA, OSPF_SummaryASBR_LSA,
+                                OSPF_NSSA_External_LSA, OSPF_Area_Scope_Opaque_LSA)
+from scapy.contrib.ripng import RIPng, RIPngEntry  # noqa: E402
+from scapy.layers.rip import RIP, RIPAuth, RIPEntry  # noqa: E402
+
+
+def ospf_ip(src="192.9.200.1", dst="224.0.0.5", ident=0x0401):
+    return IP(src=src, dst=dst, id=ident, ttl=1, tos=0xC0, proto=89)
+
+
+OSPF_LSA_HEADERS = [
+    OSPF_LSA_Hdr(age=310, options=0x22, type=1, id="10.0.0.1", adrouter="10.0.0.1", seq=0x80000005,
+                 chksum=0x3A1F, len=48),
+    OSPF_LSA_Hdr(age=1200, options=0x22, type=2, id="192.9.200.1", adrouter="10.0.0.1", seq=0x80000002,
+                 chksum=0x7B2C, len=32),
+]
+
+def rip_ip(src="192.9.200.1", dst="224.0.0.9", ident=0x0501):
+    return IP(src=src, dst=dst, id=ident, ttl=1) / UDP(sport=520, dport=520)
+
+
+def ripng_ip(src="fe80::200:cff:fe12:3456", dst="ff02::9"):
+    return IPv6(src=src, dst=dst, hlim=255) / UDP(sport=521, dport=521)
+
+
+RIP_CUT = (Ether(dst="01:00:5e:00:00:09", src=MAC_R) / rip_ip(ident=0x0505) / RIP(cmd=2, version=2)
+           / RIPEntry(addr="10.3.0.0", mask="255.255.0.0", metric=1)
+           / RIPEntry(addr="10.4.0.0", mask="255.255.0.0", metric=2))
+
+# Routing protocols: OSPFv2, RIP, RIPng
+FRAMES += [
+    ("ospf-hello",
+     "OSPFv2 hello of the designated router on a broadcast network, no authentication: "
+     "option E, two neighbours.",
+     Ether(dst="01:00:5e:00:00:05", src=MAC_R) / ospf_ip()
+     / OSPF_Hdr(type=1, src="10.0.0.1", area="0.0.0.0")
+     / OSPF_Hello(mask="255.255.255.0", hellointerval=10, options=0x02, prio=1, deadinterval=40,
+                  router="192.9.200.1", backup="192.9.200.2", neighbors=["10.0.0.2", "10.0.0.3"])),
+    ("ospf-db-description",
+     "OSPFv2 database description with a simple password: more and master set, two LSA "
+     "headers.",
+     eth(dst=MAC_A, src=MAC_R) / ospf_ip(dst="192.9.200.25", ident=0x0402)
+     / OSPF_Hdr(type=2, src="10.0.0.1", area="0.0.0.1", authtype=1, authdata=int.from_bytes(b"secret\0\0", "big"))
+     / OSPF_DBDesc(mtu=1500, options=0x42, dbdescr=0x03, ddseq=4711, lsaheaders=OSPF_LSA_HEADERS)),
+    ("ospf-ls-request",
+     "OSPFv2 link state request of a router, a network and an AS-external LSA.",
+     eth(dst=MAC_R, src=MAC_A) / ospf_ip(src="192.9.200.25", dst="192.9.200.1", ident=0x0403)
+     / OSPF_Hdr(type=3, src="10.0.0.2", area="0.0.0.1")
+     / OSPF_LSReq(requests=[OSPF_LSReq_Item(type=1, id="10.0.0.1", adrouter="10.0.0.1"),
+                            OSPF_LSReq_Item(type=2, id="192.9.200.1", adrouter="10.0.0.1"),
+                            OSPF_LSReq_Item(type=5, id="172.16.0.0", adrouter="10.0.0.3")])),
+    ("ospf-ls-update",
+     "OSPFv2 link state update with MD5 authentication (key 7, a 16-byte digest behind the "
+     "packet): a router LSA of an ABR and ASBR with point-to-point, transit and stub links, "
+     "a network LSA with two routers, a summary LSA and a type 2 AS-external LSA.",
+     Ether(dst="01:00:5e:00:00:05", src=MAC_R) / ospf_ip(ident=0x0404)
+     / OSPF_Hdr(type=4, len=184, src="10.0.0.1", area="0.0.0.0", authtype=2, keyid=7, authdatalen=16,
+                seq=1700000000)
+     / OSPF_LSUpd(lsalist=[
+         OSPF_Router_LSA(age=1, options=0x22, id="10.0.0.1", adrouter="10.0.0.1", seq=0x80000006, flags=0x03,
+                         linklist=[OSPF_Link(id="10.0.0.2", data="10.1.1.1", type=1, metric=64),
+                                   OSPF_Link(id="192.9.200.1", data="192.9.200.1", type=2, metric=10),
+                                   OSPF_Link(id="10.1.1.0", data="255.255.255.252", type=3, metric=64)]),
+         OSPF_Network_LSA(age=1, options=0x22, id="192.9.200.1", adrouter="10.0.0.1", seq=0x80000003,
+                          mask="255.255.255.0", routerlist=["10.0.0.1", "10.0.0.2"]),
+         OSPF_SummaryIP_LSA(age=5, options=0x22, id="172.20.0.0", adrouter="10.0.0.1", seq=0x80000001,
+                            mask="255.255.0.0", metric=74),
+         OSPF_External_LSA(age=7, options=0x20, id="0.0.0.0", adrouter="10.0.0.1", seq=0x80000001,
+                           mask="0.0.0.0", ebit=1, metric=1, fwdaddr="0.0.0.0", tag=100)])
+     / Raw(bytes(range(0xA0, 0xB0)))),
+    ("ospf-ls-ack",
+     "OSPFv2 link state acknowledgement of two LSA headers.",
+     Ether(dst="01:00:5e:00:00:05", src=MAC_A) / ospf_ip(src="192.9.200.25", ident=0x0405)
+     / OSPF_Hdr(type=5, src="10.0.0.2", area="0.0.0.0") / OSPF_LSAck(lsaheaders=OSPF_LSA_HEADERS)),
+    ("ospf-nssa-update",
+     "OSPFv2 link state update in an NSSA area: an ASBR summary LSA, a type 1 NSSA external "
+     "LSA with a forwarding address, and an area-local opaque LSA (a traffic engineering "
+     "router address), whose body is not decoded.",
+     Ether(dst="01:00:5e:00:00:05", src=MAC_R) / ospf_ip(ident=0x0407)
+     / OSPF_Hdr(type=4, src="10.0.0.1", area="0.0.0.2")
+     / OSPF_LSUpd(lsalist=[
+         OSPF_SummaryASBR_LSA(age=3, options=0x20, id="10.0.0.9", adrouter="10.0.0.1", seq=0x80000004, metric=20),
+         OSPF_NSSA_External_LSA(age=3, options=0x08, id="172.30.0.0", adrouter="10.0.0.9", seq=0x80000002,
+                                mask="255.255.0.0", ebit=0, metric=30, fwdaddr="192.9.201.9", tag=0),
+         OSPF_Area_Scope_Opaque_LSA(age=3, options=0x62, id="1.0.0.0", adrouter="10.0.0.1", seq=0x80000001,
+                                    data=bytes.fromhex("00010004") + bytes([10, 0, 0, 1]))])),
+    ("ospf-update-cut",
+     "OSPFv2 link state update cut off by the capture in the second link of its router LSA.",
+     Ether(bytes(Ether(dst="01:00:5e:00:00:05", src=MAC_R) / ospf_ip(ident=0x0406)
+                 / OSPF_Hdr(type=4, src="10.0.0.1", area="0.0.0.0")
+                 / OSPF_LSUpd(lsalist=[
+                     OSPF_Router_LSA(age=1, options=0x22, id="10.0.0.1", adrouter="10.0.0.1", seq=0x80000006,
+                                     linklist=[OSPF_Link(id="10.0.0.2", data="10.1.1.1", type=1, metric=64),
+                                               OSPF_Link(id="10.1.1.0", data="255.255.255.252", type=3,
+                                                         metric=64)])]))[:14 + 20 + 24 + 4 + 20 + 4 + 12 + 6])),
+    ("rip-v1-response",
+     "RIPv1 response broadcast on the LAN: two routes.",
+     Ether(dst="ff:ff:ff:ff:ff:ff", src=MAC_R) / rip_ip(dst="192.9.200.255", ident=0x0501)
+     / RIP(cmd=2, version=1) / RIPEntry(addr="10.1.0.0", metric=1) / RIPEntry(addr="172.16.0.0", metric=3)),
+    ("rip-v2-request",
+     "RIPv2 request for the whole table: one entry of family 0, metric 16.",
+     Ether(dst="01:00:5e:00:00:09", src=MAC_A) / rip_ip(src="192.9.200.25", ident=0x0502)
+     / RIP(cmd=1, version=2) / RIPEntry(AF=0, metric=16)),
+    ("rip-v2-password",
+     "RIPv2 response with a simple password: a route with tag and next hop, a default route.",
+     Ether(dst="01:00:5e:00:00:09", src=MAC_R) / rip_ip(ident=0x0503) / RIP(cmd=2, version=2)
+     / RIPAuth(authtype=2, password=b"rip-key")
+     / RIPEntry(RouteTag=100, addr="10.1.0.0", mask="255.255.0.0", nextHop="192.9.200.2", metric=2)
+     / RIPEntry(addr="0.0.0.0", mask="0.0.0.0", metric=1)),
+    ("rip-v2-digest",
+     "RIPv2 response with keyed digest authentication (key 1): a route, then the 16-byte "
+     "digest in its trailer entry.",
+     Ether(dst="01:00:5e:00:00:09", src=MAC_R) / rip_ip(ident=0x0504) / RIP(cmd=2, version=2)
+     / RIPAuth(authtype=3, digestoffset=44, keyid=1, authdatalen=20, seqnum=1700000001)
+     / RIPEntry(addr="10.2.0.0", mask="255.255.0.0", metric=4)
+     / RIPAuth(authtype=1, authdata=bytes(range(0xB0, 0xC0)))),
+    ("rip-v2-cut",
+     "RIPv2 response cut off by the capture in its second route.",
+     Ether(bytes(RIP_CUT)[:len(RIP_CUT) - 12])),
+    ("ripng-response",
+     "RIPng response: a next hop entry (metric 0xFF), a /48 route and an unreachable /80 "
+     "route with tag 7.",
+     Ether(dst="33:33:00:00:00:09", src=MAC_R) / ripng_ip() / RIPng(cmd=2)
+     / RIPngEntry(prefix_or_nh="fe80::200:cff:fe12:3456", metric=255)
+     / RIPngEntry(prefix_or_nh="2001:db8:1::", prefixlen=48, metric=2)
+     / RIPngEntry(prefix_or_nh="2001:db8:2:0:1::", routetag=7, prefixlen=80, metric=16)),
+    ("ripng-request",
+     "RIPng request for the whole table: prefix ::/0, metric 16.",
+     Ether(dst="33:33:00:00:00:09", src=MAC_A) / ripng_ip(src="fe80::a00:20ff:fe07:d63") / RIPng(cmd=1)
+     / RIPngEntry(prefix_or_nh="::", prefixlen=0, metric=16)),
+]
+
+
+# --- BGP-4 on TCP port 179 ----------------------------------------------------------
+BGP_MARKER = b"\xff" * 16
+
+
+def bgp_message(kind, body=b""):
+    return BGP_MARKER + struct.pack("!HB", 19 + len(body), kind) + body
+
+
+def bgp_capability(code, value=b""):
+    return struct.pack("!BB", code, len(value)) + value
+
+
+def bgp_parameter(*capabilities):
+    value = b"".join(capabilities)
+    return struct.pack("!BB", 2, len(value)) + value
+
+
+def bgp_attribute(flags, kind, value):
+    if flags & 0x10:
+        return struct.pack("!BBH", flags, kind, len(value)) + value
+    return struct.pack("!BBB", flags, kind, len(value)) + value
+
+
+def bgp_update(withdrawn, attributes, nlri):
+    return (struct.pack("!H", len(withdrawn)) + withdrawn + struct.pack("!H", len(attributes)) + attributes
+            + nlri)
+
+
+def bgp_segment(payload, port, client=True, seq=1):
+    if client:
+        return (eth() / IP(src="192.9.200.1", dst="192.9.200.26", id=0x0401, ttl=1)
+                / TCP(sport=port, dport=179, seq=seq, ack=1, flags="PA", window=16384) / Raw(payload))
+    return (eth(dst=MAC_A, src=MAC_B) / IP(src="192.9.200.26", dst="192.9.200.1", id=0x0402, ttl=1)
+            / TCP(sport=179, dport=port, seq=seq, ack=1, flags="PA", window=16384) / Raw(payload))
+
+
+BGP_OPEN = bgp_message(1, struct.pack("!BHH4s", 4, 65001, 180, bytes([192, 9, 200, 1])) + (lambda p: bytes([len(p)]) + p)(
+    bgp_parameter(bgp_capability(1, struct.pack("!HBB", 1, 0, 1)))
+    + bgp_parameter(bgp_capability(1, struct.pack("!HBB", 2, 0, 1)))
+    + bgp_parameter(bgp_capability(128), bgp_capability(2))
+    + bgp_parameter(bgp_capability(65, struct.pack("!I", 4200000001)))
+    + bgp_parameter(bgp_capability(64, struct.pack("!H", 0x8000 | 120) + struct.pack("!HBB", 1, 1, 0x80)))
+    + bgp_parameter(bgp_capability(69, struct.pack("!HBB", 1, 1, 3)))))
+
+BGP_UPDATE = bgp_message(2, bgp_update(
+    b"\x10\x0a\x02",                                                # 10.2.0.0/16 withdrawn
+    bgp_attribute(0x40, 1, b"\x00")
+    + bgp_attribute(0x40, 2, struct.pack("!BBIII", 2, 3, 65001, 65002, 4200000001))
+    + bgp_attribute(0x40, 3, bytes([192, 9, 200, 1]))
+    + bgp_attribute(0x80, 4, struct.pack("!I", 100))
+    + bgp_attribute(0x40, 5, struct.pack("!I", 200))
+    + bgp_attribute(0x40, 6, b"")
+    + bgp_attribute(0xC0, 7, struct.pack("!I4s", 65001, bytes([192, 9, 200, 1])))
+    + bgp_attribute(0xC0, 8, struct.pack("!HHHH", 65001, 100, 0xFFFF, 0xFF01)),
+    b"\x18\xc0\xa8\x0a" + b"\x08\x0a" + b"\x0c\xac\x10" + b"\x20\xc0\x09\xc8\x19" + b"\x00"))
+
+BGP_UPDATE_IPV6 = bgp_message(2, bgp_update(
+    b"",
+    bgp_attribute(0x40, 1, b"\x02")
+    + bgp_attribute(0x50, 2, struct.pack("!BBII", 2, 2, 65002, 65003) + struct.pack("!BBII", 1, 2, 65010, 65011))
+    + bgp_attribute(0x90, 14, struct.pack("!HBB", 2, 1, 16) + bytes.fromhex("20010db8000000000000000000000001")
+                    + b"\x00" + b"\x30\x20\x01\x0d\xb8\x00\x01"),
+    b""))
+
+BGP_UNREACH_IPV6 = bgp_message(2, bgp_update(
+    b"", bgp_attribute(0x80, 15, struct.pack("!HB", 2, 1) + b"\x40\x20\x01\x0d\xb8\x00\x02\x00\x00"), b""))
+
+FRAMES += [
+    ("bgp-open",
+     "BGP OPEN of AS 65001: multiprotocol IPv4 and IPv6 unicast, route refresh (old and new "
+     "code in one parameter), 4-octet AS, graceful restart with one family, ADD-PATH.",
+     bgp_segment(BGP_OPEN, 40170)),
+    ("bgp-update",
+     "BGP UPDATE: a withdrawn /16, ORIGIN, a 4-byte AS_PATH, NEXT_HOP, MED, LOCAL_PREF, "
+     "ATOMIC_AGGREGATE, AGGREGATOR, two communities, then five prefixes (a /0 among them).",
+     bgp_segment(BGP_UPDATE, 40171)),
+    ("bgp-ipv6-keepalive",
+     "An IPv6 UPDATE (AS_PATH with a sequence and a set, MP_REACH_NLRI with the extended "
+     "length flag), an MP_UNREACH_NLRI UPDATE and a KEEPALIVE in one segment.",
+     bgp_segment(BGP_UPDATE_IPV6 + BGP_UNREACH_IPV6 + bgp_message(4), 40172, client=False)),
+    ("bgp-notification",
+     "BGP ROUTE-REFRESH for IPv4 unicast, then a NOTIFICATION: Cease, administrative "
+     "shutdown, with a shutdown communication.",
+     bgp_segment(bgp_message(5, struct.pack("!HBB", 1, 0, 1))
+                 + bgp_message(3, b"\x06\x02\x08going up"), 40173)),
+    ("bgp-cut",
+     "A KEEPALIVE, then an UPDATE cut by the segment's end inside its AS_PATH.",
+     bgp_segment(bgp_message(4) + BGP_UPDATE[:40], 40174, client=False)),
+    ("bgp-no-marker",
+     "A segment on port 179 that starts inside a message (no marker): data.",
+     bgp_segment(BGP_UPDATE[30:60], 40175)),
+]
+
+
 # --- IGMP, PIM, VRRP, HSRP, syslog --------------------------------------------------
 # Messages scapy has no layer for are built from bytes, with their checksums.
 from scapy.contrib.igmp import IGMP  # noqa: E402
