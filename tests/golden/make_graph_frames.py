@@ -969,7 +969,7 @@ FRAMES += [
     # HSRP (version 0) hellos and a coup between the routers of group 1 on UDP port 1985.
     ("hsrp-hello",
      "HSRP hello of the active router: hello 3 s, hold 10 s, priority 110, group 1, the "
-     "default authentication 'cisco', virtual IP 192.9.200.254.",
+     "default authentication text, virtual IP 192.9.200.254.",
      hsrp_udp("192.9.200.2") / HSRP(opcode=0, state=16, hellotime=3, holdtime=10, priority=110, group=1,
                                     auth=b"cisco\0\0\0", virtualIP="192.9.200.254")),
     ("hsrp-coup",
