@@ -31,11 +31,14 @@ void clearFieldList(FieldList& list) { list.count = 0; }
 uint16_t appendTemplate(FieldList& list, uint16_t templateNumber) {
     if (!list.data || !list.data->descriptionsLoaded || !list.data->templateTable || !list.records) return 0;
     if (list.count > kCompactAbove) compactFieldList(list);
-    // Template numbers past the table, and copies that would overrun the list's store,
-    // append nothing: list.count never counts records that were not stored.
-    if (templateNumber >= kTemplateCount) return 0;
+    // Numbers past the fixed table name the graph's own templates; numbers that name no
+    // template, and copies that would overrun the list's store, append nothing:
+    // list.count never counts records that were not stored.
     TemplateEntry entry;
-    std::memcpy(&entry, &list.data->templateTable[templateNumber], sizeof entry);
+    if (templateNumber < kTemplateCount)
+        std::memcpy(&entry, &list.data->templateTable[templateNumber], sizeof entry);
+    else if (!graphTemplate(list.data->graph, templateNumber, entry))
+        return 0;
     if (entry.recordCount == 0 || !entry.records) return 0;
     if (list.count + entry.recordCount > kFieldListCapacity) return 0;
     std::memcpy(&list.records[list.count], entry.records, entry.recordCount * sizeof(FieldRecord));

@@ -28,16 +28,24 @@ struct NameTableSlot {
 };
 
 // The parse graph section as loaded: pointers into the description store, checked at
-// load (every state, edge and template number in range); no states when the file has no
-// sound section.
+// load (every state, edge and template number in range, every template's records inside
+// the section); no states when the file has no sound section.
 struct LoadedGraph {
     const uint8_t* states = nullptr;
     const uint8_t* edges = nullptr;
     const uint8_t* entries = nullptr;
+    const uint8_t* templates = nullptr;  // templateCount slots: u16 record count, u16 first record
+    const uint8_t* records = nullptr;    // recordCount field records
     uint16_t stateCount = 0;
     uint16_t edgeCount = 0;
     uint16_t entryCount = 0;
+    uint16_t templateCount = 0;  // the graph's templates, numbered from kTemplateCount on
+    uint16_t recordCount = 0;
 };
+
+// The records of graph template templateNumber (kTemplateCount or above): false when the
+// graph has no such template.
+bool graphTemplate(const LoadedGraph& graph, unsigned templateNumber, TemplateEntry& entry);
 
 struct DataFiles {
     uint8_t* descriptionBuffer = nullptr;  // kDescriptionBufferSize bytes, or null

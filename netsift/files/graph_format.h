@@ -5,30 +5,45 @@
 // loader that does not know it never sees it. All integers are little-endian; nothing
 // is scrambled.
 //
-//   header   16 bytes: the 8-byte mark "NSGRAPH1", u16 version (1), u16 state count,
-//            u16 edge count, u16 entry count
-//   states   stateCount records of kGraphStateBytes (layout below)
-//   edges    edgeCount records of 6 bytes: u32 selector value, u16 next state
-//   entries  entryCount records of 8 bytes: u8 entry point, u8 entry flags, u32 key, u16 state
+//   header    20 bytes: the 8-byte mark "NSGRAPH1", u16 version (3), u16 state count,
+//             u16 edge count, u16 entry count, u16 template count, u16 record count
+//   states    stateCount records of kGraphStateBytes (layout below)
+//   edges     edgeCount records of 6 bytes: u32 selector value, u16 next state
+//   entries   entryCount records of 8 bytes: u8 entry point, u8 entry flags, u32 key, u16 state
+//   templates templateCount records of 4 bytes: u16 record count, u16 first record; the
+//             templates numbered kTemplateCount, kTemplateCount + 1, ... in order
+//   records   recordCount 26-byte field records, as the fixed templates hold them
 //
 // A state's edges are edges[firstEdge .. firstEdge + edgeCount), in ascending value order.
+// The fixed table holds the 433 templates its format counts; the graph's own templates
+// are numbered on from there, and only graph states append them.
 #pragma once
 
 #include <cstdint>
 
+#include "files/field_record.h"
+
 namespace netsift::graph {
 
 inline constexpr char kSectionMark[8] = {'N', 'S', 'G', 'R', 'A', 'P', 'H', '1'};
-inline constexpr uint16_t kSectionVersion = 2;  // 1 had 6-byte expressions without a mask
-inline constexpr unsigned kSectionHeaderBytes = 16;
+// 1 had 6-byte expressions without a mask; 2 had no templates of its own
+inline constexpr uint16_t kSectionVersion = 3;
+inline constexpr unsigned kSectionHeaderBytes = 20;
 inline constexpr unsigned kEdgeBytes = 6;
 inline constexpr unsigned kEntryBytes = 8;
+inline constexpr unsigned kTemplateSlotBytes = 4;
+inline constexpr unsigned kRecordBytes = 26;
 
 // Limits that both sides enforce: the compiler rejects more, the loader ignores a
 // section that has more.
 inline constexpr unsigned kMaxStates = 1024;
 inline constexpr unsigned kMaxEdges = 8192;
 inline constexpr unsigned kMaxEntries = 1024;
+// Template numbers the graph may define run from the fixed table's count to this one.
+inline constexpr unsigned kMaxTemplateNumber = 1023;
+inline constexpr unsigned kMaxGraphTemplates = kMaxTemplateNumber + 1 - kTemplateCount;
+inline constexpr unsigned kMaxRecordsPerTemplate = 255;  // a template entry counts its records in a byte
+static_assert(kRecordBytes == sizeof(FieldRecord));
 
 inline constexpr uint16_t kNoState = 0xFFFF;     // "stop" where a state number goes
 inline constexpr uint16_t kNoTemplate = 0xFFFF;

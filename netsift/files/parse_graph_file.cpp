@@ -1,6 +1,7 @@
 // Loading the graph section of PROTOCOL.PTC. Nothing in it is trusted: a section whose
-// counts pass the limits, whose bytes are all there and whose every state, edge, entry
-// and template number is in range is taken; any other is ignored whole.
+// counts pass the limits, whose bytes are all there, whose every state, edge, entry and
+// template number is in range and whose templates' records all lie in its record block is
+// taken; any other is ignored whole.
 #include <cstring>
 #include <initializer_list>
 
@@ -26,7 +27,7 @@ bool sectionSound(const LoadedGraph& g) {
     for (unsigned i = 0; i < g.stateCount; ++i) {
         const uint8_t* s = g.states + i * kGraphStateBytes;
         const uint16_t templateNumber = wordAt(s + kStateTemplate);
-        if (templateNumber != kNoTemplate && templateNumber >= kTemplateCount) return false;
+        if (templateNumber != kNoTemplate && templateNumber >= kTemplateCount + g.templateCount) return false;
         if (s[kStateHandoff] > kLastHandoff) return false;
         const uint8_t width = s[kStateSelectWidth];
         if (width != 0 && width != 1 && width != 2 && width != 4 && width != kSelectConstant) return false;
@@ -43,6 +44,11 @@ bool sectionSound(const LoadedGraph& g) {
     for (unsigned i = 0; i < g.entryCount; ++i) {
         const uint8_t* e = g.entries + i * kEntryBytes;
         if (e[1] > kEntryWildcard || wordAt(e + 6) >= g.stateCount) return false;
+    }
+    for (unsigned i = 0; i < g.templateCount; ++i) {
+        const uint8_t* t = g.templates + i * kTemplateSlotBytes;
+        const unsigned count = wordAt(t), first = wordAt(t + 2);
+        if (count > kMaxRecordsPerTemplate || first + count > g.recordCount) return false;
     }
     return true;
 }
@@ -62,15 +68,31 @@ GraphLoad loadParseGraph(LoadedGraph& graph, std::FILE* file, uint8_t* store, st
     g.stateCount = wordAt(header + 10);
     g.edgeCount = wordAt(header + 12);
     g.entryCount = wordAt(header + 14);
-    if (g.stateCount > kMaxStates || g.edgeCount > kMaxEdges || g.entryCount > kMaxEntries) return GraphLoad::unsound;
+    g.templateCount = wordAt(header + 16);
+    g.recordCount = wordAt(header + 18);
+    if (g.stateCount > kMaxStates || g.edgeCount > kMaxEdges || g.entryCount > kMaxEntries ||
+        g.templateCount > kMaxGraphTemplates)
+        return GraphLoad::unsound;
     const std::size_t bytes = std::size_t{g.stateCount} * kGraphStateBytes + std::size_t{g.edgeCount} * kEdgeBytes +
-                              std::size_t{g.entryCount} * kEntryBytes;
+                              std::size_t{g.entryCount} * kEntryBytes + std::size_t{g.templateCount} * kTemplateSlotBytes +
+                              std::size_t{g.recordCount} * kRecordBytes;
     if (bytes > room || std::fread(store, 1, bytes, file) != bytes) return GraphLoad::unsound;
     g.states = store;
     g.edges = g.states + std::size_t{g.stateCount} * kGraphStateBytes;
     g.entries = g.edges + std::size_t{g.edgeCount} * kEdgeBytes;
+    g.templates = g.entries + std::size_t{g.entryCount} * kEntryBytes;
+    g.records = g.templates + std::size_t{g.templateCount} * kTemplateSlotBytes;
     if (!sectionSound(g)) return GraphLoad::unsound;
     graph = g;
     return GraphLoad::loaded;
+}
+
+bool graphTemplate(const LoadedGraph& graph, unsigned templateNumber, TemplateEntry& entry) {
+    if (templateNumber < kTemplateCount || templateNumber - kTemplateCount >= graph.templateCount) return false;
+    const uint8_t* slot = graph.templates + (templateNumber - kTemplateCount) * kTemplateSlotBytes;
+    // The load kept the count within a byte and the records inside the record block.
+    entry.recordCount = static_cast<uint8_t>(wordAt(slot));
+    entry.records = reinterpret_cast<const FieldRecord*>(graph.records + std::size_t{wordAt(slot + 2)} * kRecordBytes);
+    return true;
 }
 }  // namespace netsift

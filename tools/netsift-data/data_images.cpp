@@ -8,6 +8,7 @@
 #include "files/file_layout.h"
 #include "files/field_record.h"
 #include "graph_source.h"
+#include "record_bytes.h"
 #include "vocabulary.h"
 
 namespace netsift::data {
@@ -52,32 +53,6 @@ bool hasWords(std::span<const uint8_t> file, std::size_t headerSize, const uint1
     for (std::size_t i = 0; i < 3; ++i)
         if (wordAt(file.data() + kHeaderWordsAt + 2 * i) != words[i]) return false;
     return true;
-}
-
-void putRecord(Bytes& out, const FieldRecord& record) {
-    out.insert(out.end(), record.fieldName, record.fieldName + sizeof record.fieldName);
-    out.push_back(record.layerIndex);
-    out.push_back(record.visibility);
-    putWord(out, static_cast<uint16_t>(record.frameOffset));
-    for (uint8_t byte : {record.byteLength, record.displayType, record.recordKind, record.nameTableNo,
-                         record.bitRange, record.valueMask, record.repeatCount})
-        out.push_back(byte);
-}
-
-FieldRecord recordAt(const uint8_t* bytes) {
-    FieldRecord record{};
-    std::memcpy(record.fieldName, bytes, sizeof record.fieldName);
-    record.layerIndex = bytes[15];
-    record.visibility = bytes[16];
-    record.frameOffset = static_cast<int16_t>(wordAt(bytes + 17));
-    record.byteLength = bytes[19];
-    record.displayType = bytes[20];
-    record.recordKind = bytes[21];
-    record.nameTableNo = bytes[22];
-    record.bitRange = bytes[23];
-    record.valueMask = bytes[24];
-    record.repeatCount = bytes[25];
-    return record;
 }
 
 bool putStrings(Bytes& out, const std::vector<std::string>& strings, const char* block, std::string& error) {

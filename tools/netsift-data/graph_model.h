@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/field_record.h"
 #include "files/graph_format.h"
 
 namespace netsift::data {
@@ -45,9 +46,12 @@ struct GraphEntry {
 };
 
 struct GraphSection {
-    bool present = false;  // written (even empty) once the sources have a graph line
+    bool present = false;  // written (even empty) once the sources have a graph line or template
     std::vector<GraphState> states;
     std::vector<GraphEntry> entries;  // ascending by point, then key
+    // The graph's own templates, numbered from kTemplateCount on, up to the highest
+    // defined one; a number defined by no source is empty.
+    std::vector<std::vector<FieldRecord>> templates;
 };
 
 }  // namespace netsift::data

@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include "record_bytes.h"
+
 namespace netsift::data {
 
 namespace {
@@ -143,7 +145,7 @@ std::string exprText(const GraphExpr& e) {
 }
 
 struct GraphParse {
-    const std::array<bool, kTemplateCount>& defined;
+    const DefinedTemplates& defined;
     Diagnostics& errors;
     GraphSection result;
     std::map<std::string, uint16_t, std::less<>> stateByName;
@@ -209,7 +211,8 @@ struct GraphParse {
                 fail(quote(option) + " is not a key=value option");
             } else if (key == "template") {
                 const auto n = parseNumber(value);
-                if (!n || *n < 0 || *n >= static_cast<long>(kTemplateCount)) fail("template=" + value + " is not a number from 0 to 432");
+                if (!n || *n < 0 || *n > static_cast<long>(kMaxTemplateNumber))
+                    fail("template=" + value + " is not a number from 0 to " + std::to_string(kMaxTemplateNumber));
                 else if (!defined[static_cast<std::size_t>(*n)]) fail("template " + value + " is not defined");
                 else state.templateNumber = static_cast<uint16_t>(*n);
             } else if (key == "select") {
@@ -416,7 +419,7 @@ std::optional<long> parseKeyNumber(std::string_view text) {
     return parseNumber(text);
 }
 
-GraphSection parseGraphLines(const std::vector<GraphLine>& lines, const std::array<bool, kTemplateCount>& definedTemplates,
+GraphSection parseGraphLines(const std::vector<GraphLine>& lines, const DefinedTemplates& definedTemplates,
                              Diagnostics& errors) {
     GraphParse parse{definedTemplates, errors, {}, {}, {}, {}, {}, {}, {}, {}};
     if (lines.empty()) return {};
@@ -452,9 +455,16 @@ GraphSection parseGraphLines(const std::vector<GraphLine>& lines, const std::arr
     return std::move(parse.result);
 }
 
+std::size_t graphRecordCount(const GraphSection& graph) {
+    std::size_t count = 0;
+    for (const auto& records : graph.templates) count += records.size();
+    return count;
+}
+
 std::size_t graphStoreBytes(const GraphSection& graph) {
     if (!graph.present) return 0;
-    return graph.states.size() * kGraphStateBytes + edgeCount(graph) * kEdgeBytes + graph.entries.size() * kEntryBytes;
+    return graph.states.size() * kGraphStateBytes + edgeCount(graph) * kEdgeBytes + graph.entries.size() * kEntryBytes +
+           graph.templates.size() * kTemplateSlotBytes + graphRecordCount(graph) * kRecordBytes;
 }
 
 void encodeGraphSection(const GraphSection& graph, std::vector<uint8_t>& out) {
@@ -464,6 +474,8 @@ void encodeGraphSection(const GraphSection& graph, std::vector<uint8_t>& out) {
     putWord(out, static_cast<uint16_t>(graph.states.size()));
     putWord(out, static_cast<uint16_t>(edgeCount(graph)));
     putWord(out, static_cast<uint16_t>(graph.entries.size()));
+    putWord(out, static_cast<uint16_t>(graph.templates.size()));
+    putWord(out, static_cast<uint16_t>(graphRecordCount(graph)));
     uint16_t firstEdge = 0;
     for (const auto& s : graph.states) {
         const std::size_t start = out.size();
@@ -496,6 +508,14 @@ void encodeGraphSection(const GraphSection& graph, std::vector<uint8_t>& out) {
         putLong(out, e.key);
         putWord(out, e.state);
     }
+    uint16_t firstRecord = 0;
+    for (const auto& records : graph.templates) {
+        putWord(out, static_cast<uint16_t>(records.size()));
+        putWord(out, firstRecord);
+        firstRecord = static_cast<uint16_t>(firstRecord + records.size());
+    }
+    for (const auto& records : graph.templates)
+        for (const auto& record : records) putRecord(out, record);
 }
 
 bool decodeGraphSection(std::span<const uint8_t> bytes, GraphSection& graph, std::string& error) {
@@ -509,15 +529,23 @@ bool decodeGraphSection(std::span<const uint8_t> bytes, GraphSection& graph, std
         return false;
     }
     const unsigned states = wordAt(bytes.data() + 10), edges = wordAt(bytes.data() + 12), entries = wordAt(bytes.data() + 14);
+    const unsigned templates = wordAt(bytes.data() + 16), records = wordAt(bytes.data() + 18);
     const std::size_t need = kSectionHeaderBytes + std::size_t{states} * kGraphStateBytes + std::size_t{edges} * kEdgeBytes +
-                             std::size_t{entries} * kEntryBytes;
+                             std::size_t{entries} * kEntryBytes + std::size_t{templates} * kTemplateSlotBytes +
+                             std::size_t{records} * kRecordBytes;
     if (bytes.size() < need) {
         error = "the file ends inside the graph section";
+        return false;
+    }
+    if (templates > kMaxGraphTemplates) {
+        error = "the graph section has " + std::to_string(templates) + " templates, above " + std::to_string(kMaxGraphTemplates);
         return false;
     }
     const uint8_t* stateBytes = bytes.data() + kSectionHeaderBytes;
     const uint8_t* edgeBytes = stateBytes + std::size_t{states} * kGraphStateBytes;
     const uint8_t* entryBytes = edgeBytes + std::size_t{edges} * kEdgeBytes;
+    const uint8_t* slotBytes = entryBytes + std::size_t{entries} * kEntryBytes;
+    const uint8_t* recordBytes = slotBytes + std::size_t{templates} * kTemplateSlotBytes;
     graph.present = true;
     auto stateOk = [&](uint16_t n) { return n == kNoState || n < states; };
     for (unsigned i = 0; i < states; ++i) {
@@ -542,7 +570,7 @@ bool decodeGraphSection(std::span<const uint8_t> bytes, GraphSection& graph, std
         s.decodable = exprAt(p + kStateDecodable);
         s.minimum = p[kStateMinimum];
         if (first + count > edges || !stateOk(s.next) || !stateOk(s.listEnd) || !stateOk(s.bad) || s.handoff > kLastHandoff ||
-            (s.templateNumber != kNoTemplate && s.templateNumber >= kTemplateCount)) {
+            (s.templateNumber != kNoTemplate && s.templateNumber >= kTemplateCount + templates)) {
             error = "graph state " + std::to_string(i) + " is not sound";
             return false;
         }
@@ -563,6 +591,16 @@ bool decodeGraphSection(std::span<const uint8_t> bytes, GraphSection& graph, std
             return false;
         }
         graph.entries.push_back({p[0], p[1], longAt(p + 2), wordAt(p + 6)});
+    }
+    for (unsigned i = 0; i < templates; ++i) {
+        const uint8_t* p = slotBytes + i * kTemplateSlotBytes;
+        const unsigned count = wordAt(p), first = wordAt(p + 2);
+        if (count > kMaxRecordsPerTemplate || first + count > records) {
+            error = "the records of graph template " + std::to_string(kTemplateCount + i) + " lie outside the section";
+            return false;
+        }
+        auto& list = graph.templates.emplace_back();
+        for (unsigned r = 0; r < count; ++r) list.push_back(recordAt(recordBytes + (first + r) * kRecordBytes));
     }
     return true;
 }

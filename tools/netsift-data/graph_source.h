@@ -17,9 +17,12 @@ struct GraphLine {
     const SourceLine* line;
 };
 
-// Builds the graph from its lines, in source order. definedTemplates tells which
-// template numbers have a template line; a state may only append one of those.
-GraphSection parseGraphLines(const std::vector<GraphLine>& lines, const std::array<bool, kTemplateCount>& definedTemplates,
+// Which template numbers, fixed or the graph's own, have a template line with fields.
+using DefinedTemplates = std::array<bool, graph::kMaxTemplateNumber + 1>;
+
+// Builds the graph from its lines, in source order. A state may only append a template
+// that definedTemplates names.
+GraphSection parseGraphLines(const std::vector<GraphLine>& lines, const DefinedTemplates& definedTemplates,
                              Diagnostics& errors);
 
 // The section's bytes in the library's store (the section without its header).

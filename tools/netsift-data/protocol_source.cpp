@@ -37,6 +37,13 @@ struct ProtocolParse {
     std::map<unsigned, std::string> templateDefinedAt;
     std::vector<std::string> recordCountReported;
     ProtocolDescriptions result;
+    // Templates past the fixed table, by number less kTemplateCount; they go to the graph.
+    std::vector<std::vector<FieldRecord>> graphTemplates =
+        std::vector<std::vector<FieldRecord>>(graph::kMaxGraphTemplates);
+
+    std::vector<FieldRecord>& templateRecords(unsigned number) {
+        return number < kTemplateCount ? result.templates[number] : graphTemplates[number - kTemplateCount];
+    }
 
     void reject(const SourceFile& file, const SourceLine& line, std::string message) {
         errors.push_back({file.path, line.number, std::move(message)});
@@ -67,9 +74,10 @@ struct ProtocolParse {
             reject(file, line, "a template line is: template NUMBER [LABEL]");
             return -1;
         }
-        const auto number = numberIn(t[1].text, 0, kTemplateCount - 1);
+        const auto number = numberIn(t[1].text, 0, graph::kMaxTemplateNumber);
         if (!number) {
-            reject(file, line, "template number " + quote(t[1].text) + " is not a number from 0 to 432");
+            reject(file, line, "template number " + quote(t[1].text) + " is not a number from 0 to " +
+                                   std::to_string(graph::kMaxTemplateNumber));
             return -1;
         }
         const std::string where = file.path + ":" + std::to_string(line.number);
@@ -270,7 +278,7 @@ ProtocolDescriptions parseProtocolSources(const std::vector<SourceFile>& sources
                     if (!templateRejected) parse.reject(sources[f], line, "a field line needs a template line above it");
                     continue;
                 }
-                auto& records = parse.result.templates[static_cast<unsigned>(current)];
+                auto& records = parse.templateRecords(static_cast<unsigned>(current));
                 if (const auto record = parse.readField(sources[f], line)) {
                     if (records.size() == kRecordsPerTemplate)
                         parse.reject(sources[f], line, "template " + std::to_string(current) + " has more than 255 fields");
@@ -285,9 +293,16 @@ ProtocolDescriptions parseProtocolSources(const std::vector<SourceFile>& sources
             }
         }
     }
-    std::array<bool, kTemplateCount> defined{};
-    for (const auto& [number, where] : parse.templateDefinedAt) defined[number] = !parse.result.templates[number].empty();
+    DefinedTemplates defined{};
+    for (const auto& [number, where] : parse.templateDefinedAt) defined[number] = !parse.templateRecords(number).empty();
     parse.result.graph = parseGraphLines(graphLines, defined, errors);
+    // The section holds the graph's templates up to the highest one with fields.
+    auto& extra = parse.graphTemplates;
+    while (!extra.empty() && extra.back().empty()) extra.pop_back();
+    if (!extra.empty()) {
+        parse.result.graph.present = true;
+        parse.result.graph.templates = std::move(extra);
+    }
 
     if (!parse.layers.empty()) {
         const unsigned count = parse.layers.rbegin()->first + 1;

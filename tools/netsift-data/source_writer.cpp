@@ -101,12 +101,17 @@ std::string protocolSourceText(const ProtocolDescriptions& descriptions) {
         text += "layer " + padded(std::to_string(i), 4) + padded(quotedIfNeeded(shortName), 6) + " " + shownTitle + "\n";
     }
     const LayerNames layers(descriptions);
-    for (unsigned t = 0; t < kTemplateCount; ++t) {
-        if (descriptions.templates[t].empty()) continue;
-        text += "\ntemplate " + std::to_string(t) + "\n";
+    auto writeTemplate = [&](unsigned number, const std::vector<FieldRecord>& records) {
+        if (records.empty()) return;
+        text += "\ntemplate " + std::to_string(number) + "\n";
         text += "#     NAME             LAYER LEVELS   OFFSET LEN DISPLAY\n";
-        for (const auto& record : descriptions.templates[t]) text += fieldLine(record, layers) + "\n";
-    }
+        for (const auto& record : records) text += fieldLine(record, layers) + "\n";
+    };
+    for (unsigned t = 0; t < kTemplateCount; ++t) writeTemplate(t, descriptions.templates[t]);
+    // The graph's own templates, written like the others: their numbers put them there.
+    const auto& graphTemplates = descriptions.graph.templates;
+    for (std::size_t i = 0; i < graphTemplates.size(); ++i)
+        writeTemplate(static_cast<unsigned>(kTemplateCount + i), graphTemplates[i]);
     return text + graphSourceText(descriptions.graph);
 }
 
