@@ -132,7 +132,9 @@ TEST_F(ParseGraphTest, AnUnsoundSectionIsIgnoredAndTheDescriptionsStand) {
         {"more states than the file holds", [&](Bytes& f) { setWord(f, section + 10, wordAt(f, section + 10) + 1); }},
         {"too many states", [&](Bytes& f) { setWord(f, section + 10, graph::kMaxStates + 1); }},
         {"a next state past the last", [&](Bytes& f) { setWord(f, states + graph::kStateNext, 0xFFFE); }},
-        {"a template past 432", [&](Bytes& f) { setWord(f, states + graph::kStateTemplate, 433); }},
+        {"a template past the graph's own", [&](Bytes& f) {
+             setWord(f, states + graph::kStateTemplate, static_cast<uint16_t>(433 + wordAt(f, section + 16)));
+         }},
         {"a selector 3 bytes wide", [&](Bytes& f) { f[states + graph::kStateSelectWidth] = 3; }},
         {"an expression of width 5", [&](Bytes& f) { f[states + graph::kStateAdvance] = 5; }},
         {"an expression of an unknown kind", [&](Bytes& f) { f[states + graph::kStateLength] = graph::kLastExprKind + 1; }},
@@ -163,6 +165,87 @@ const char* const kItemSources =
     "template 0 mac\nfield Type MAC 124 12 2 hex\n"
     "template 397 data\nfield Data DATA 124 0 8 hex kind=payload repeat=255\n"
     "template 300 item\nfield Item ITEM 124 0 1 number\n";
+
+// Templates past the fixed table's 433 live in the graph section: a pair (a length byte,
+// then as many bytes) and a lone byte, taken in turn; template 434 fills the record block
+// past 255 records so that a count above a template's limit can point inside it.
+std::string graphTemplateSources() {
+    std::string text = std::string(kItemSources) +
+                       "template 433 lone\nfield Lone ITEM 124 0 1 number\n"
+                       "template 434 filler\n";
+    for (int i = 0; i < 255; ++i) text += "field Filler ITEM - 0 1 number\n";
+    return text +
+           "template 500 pair\nfield Length ITEM 124 0 1 number\nfield Value ITEM 124 1 0 hex\n"
+           "entry ethertype 0x88B5 pair\n"
+           "state pair template=500 length=0:1 advance=0:1+1 next=lone\n"
+           "state lone template=433 advance=1 next=pair\n";
+}
+
+TEST_F(ParseGraphTest, AStateAppendsTheGraphsOwnTemplatesAndTheFixedPartStaysAsItWas) {
+    const auto images = compileFixture({{"p.txt", graphTemplateSources()}});
+    load(images.protocolFile);
+    ASSERT_TRUE((loadedFiles().graph.states != nullptr));
+    EXPECT_EQ(loadedFiles().graph.templateCount, 500 - 433 + 1);
+    EXPECT_EQ(loadedFiles().graph.recordCount, 1 + 255 + 2);
+    const auto lines = decode(etherFrame(0x88B5, {2, 0xAA, 0xBB, 7, 3, 0xCC, 0xDD, 0xEE}));
+    std::vector<std::pair<std::string, int>> seen;
+    for (const auto& line : lines)
+        if (line.text.starts_with("ITEM")) seen.emplace_back(line.text, line.frameOffset);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"ITEM  Length         2", 14},
+                                                               {"ITEM  Value          AA.BB", 15},
+                                                               {"ITEM  Lone           7", 17},
+                                                               {"ITEM  Length         3", 18},
+                                                               {"ITEM  Value          CC.DD.EE", 19}}));
+
+    // The fixed loader reads the same bytes as from sources without the graph's templates.
+    auto shipped = shippedSources("protocol");
+    const auto plain = compileFixture(shipped, shippedSources("names")).protocolFile;
+    shipped.push_back({"protocol/99-extra.txt", "template 1023 last\nfield Last DATA 124 0 1 number\n"});
+    const auto extended = compileFixture(shipped, shippedSources("names")).protocolFile;
+    const std::size_t end = protocolLayout(plain).end;
+    ASSERT_EQ(protocolLayout(extended).end, end);
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(end), extended.begin()));
+    EXPECT_GT(extended.size(), plain.size());
+}
+
+TEST_F(ParseGraphTest, ASectionWhoseTemplatesBreakARuleIsIgnoredWhole) {
+    const Bytes good = compileFixture({{"p.txt", graphTemplateSources()}}).protocolFile;
+    const std::size_t section = protocolLayout(good).end;
+    const unsigned templateCount = wordAt(good, section + 16), recordCount = wordAt(good, section + 18);
+    const std::size_t slots = section + graph::kSectionHeaderBytes + wordAt(good, section + 10) * graph::kGraphStateBytes +
+                              wordAt(good, section + 12) * graph::kEdgeBytes + wordAt(good, section + 14) * graph::kEntryBytes;
+    const std::size_t slot500 = slots + (500 - 433) * graph::kTemplateSlotBytes;
+    const struct {
+        const char* what;
+        std::function<void(Bytes&)> spoil;
+    } cases[] = {
+        {"a template count past the end", [&](Bytes& f) { setWord(f, section + 16, templateCount + 1); }},
+        {"more templates than numbers", [&](Bytes& f) { setWord(f, section + 16, graph::kMaxGraphTemplates + 1); }},
+        {"a record count past the end", [&](Bytes& f) { setWord(f, section + 18, recordCount + 1); }},
+        {"records beyond the store", [&](Bytes& f) { setWord(f, section + 18, 0xFFFF); }},
+        {"records cut short", [&](Bytes& f) { f.resize(f.size() - graph::kRecordBytes); }},
+        {"a template's records past the last", [&](Bytes& f) { setWord(f, slot500 + 2, recordCount - 1); }},
+        {"a first record far outside", [&](Bytes& f) { setWord(f, slot500 + 2, 0xFFFF); }},
+        {"a record count above 255 inside the block", [&](Bytes& f) {
+             setWord(f, slots, 256);
+             setWord(f, slots + 2, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = good;
+        c.spoil(file);
+        load(file);
+        ASSERT_EQ(loadedFiles().descriptionsLoaded, 1);
+        EXPECT_FALSE((loadedFiles().graph.states != nullptr));
+        EXPECT_EQ(loadedFiles().graph.templateCount, 0);
+        for (const auto& line : decode(etherFrame(0x88B5, {2, 0xAA, 0xBB, 7})))
+            EXPECT_FALSE(line.text.starts_with("ITEM")) << line.text;
+    }
+    // Untouched, the same bytes load.
+    load(good);
+    EXPECT_TRUE((loadedFiles().graph.states != nullptr));
+}
 
 TEST_F(ParseGraphTest, AWalkMovesByLengthsAndEndsWhereALengthWouldNotMoveOn) {
     const std::string graph =

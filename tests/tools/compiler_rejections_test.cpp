@@ -31,7 +31,7 @@ std::vector<Rejection> rejections() {
         {"unknown key", field("Type MAC 124 12 2 hex colour=red"), {}, "protocol/p.txt:5: field 'Type': unknown key 'colour'"},
         {"option without =", field("Type MAC 124 12 2 hex hexadecimal"), {}, "protocol/p.txt:5: field 'Type': 'hexadecimal' is not a key=value option"},
         {"key given twice", field("Type MAC 124 12 2 hex mask=0x0F mask=0xF0"), {}, "protocol/p.txt:5: field 'Type': key 'mask' is given twice"},
-        {"template 433", "template 433\n", {}, "protocol/p.txt:4: template number '433' is not a number from 0 to 432"},
+        {"template 1024", "template 1024\n", {}, "protocol/p.txt:4: template number '1024' is not a number from 0 to 1023"},
         {"template twice", "template 7\ntemplate 0x7\n", {}, "protocol/p.txt:5: template 7 is already defined at protocol/p.txt:4"},
         {"field outside a template", "field Type MAC 124 12 2 hex\n", {}, "protocol/p.txt:4: a field line needs a template line above it"},
         {"too few columns", field("Type MAC 124 12 2"), {}, "protocol/p.txt:5: a field line is"},
@@ -81,6 +81,11 @@ std::vector<Rejection> rejections() {
         {"state twice", field("T MAC 124 0 1 hex") + "state s\nstate s\n", {}, "protocol/p.txt:7: state 's' is already defined at protocol/p.txt:6"},
         {"state named stop", field("T MAC 124 0 1 hex") + "state stop\n", {}, "protocol/p.txt:6: a state line is"},
         {"state of an undefined template", field("T MAC 124 0 1 hex") + "state s template=2\n", {}, "protocol/p.txt:6: state 's': template 2 is not defined"},
+        {"state of an undefined graph template", "template 433\nfield T MAC 124 0 1 hex\ntemplate 600\nstate s template=600\n", {}, "protocol/p.txt:7: state 's': template 600 is not defined"},
+        {"state of template 1024", field("T MAC 124 0 1 hex") + "state s template=1024\n", {}, "protocol/p.txt:6: state 's': template=1024 is not a number from 0 to 1023"},
+        {"graph templates beyond the store", repeated(16, [](int t) {
+             return "template " + std::to_string(500 + t) + "\n" + repeated(255, [](int) { return std::string("field F MAC 124 0 1 hex\n"); });
+         }), {}, "protocol: the descriptions take "},
         {"state with a bad select", field("T MAC 124 0 1 hex") + "state s select=0:3\n", {}, "protocol/p.txt:6: state 's': select=0:3 is not AT:WIDTH"},
         {"constant selector out of range", field("T MAC 124 0 1 hex") + "state s select=const:0x100000000\n", {}, "protocol/p.txt:6: state 's': select=const:0x100000000 is not const:N"},
         {"state with a bad expression", field("T MAC 124 0 1 hex") + "state s advance=1:1*x\n", {}, "protocol/p.txt:6: state 's': advance=1:1*x is not a number, rest, AT:WIDTH"},
@@ -150,7 +155,7 @@ TEST(CompilerRejections, NameTheFileTheLineAndWhatIsWrong) {
 TEST(CompilerRejections, ReportEveryBadLineNotJustTheFirst) {
     data::DataImages images;
     data::Diagnostics errors;
-    EXPECT_FALSE(data::compileSources({{"p.txt", "template 500\ntemplate 1\nfield A 0 1 0 1 hex\nfield B x 1 0 1 hex\n"}},
+    EXPECT_FALSE(data::compileSources({{"p.txt", "template 1024\ntemplate 1\nfield A 0 1 0 1 hex\nfield B x 1 0 1 hex\n"}},
                                       {}, images, errors));
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[1].line, 3);

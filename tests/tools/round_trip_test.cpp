@@ -54,7 +54,16 @@ const std::vector<data::SourceFile> kProtocol = {
      "entry tcp-port any guess\n"
      "state guess select=0:2 mark length=name:2+1 advance=0:3&0x1FF*2-1 next=ber\n"
      "on 0x1603 ber\n"
-     "state ber length=ber-header:0-1 enter=ber-size:0 advance=line:0 decodable=line-text:-3\n"},
+     "state ber length=ber-header:0-1 enter=ber-size:0 advance=line:0 decodable=line-text:-3\n"
+     // The graph's own templates: slots between them stay empty, an empty last one is not kept.
+     "template 433 lone\n"
+     "field Lone TCP 124+summary -2 1 number names=ethertypes\n"
+     "template 520 pair\n"
+     "field Pair TCP 124 0 1 number\n"
+     "field Rest DATA 4 1 0 hex-chars kind=payload repeat=255\n"
+     "template 700 nothing\n"
+     "state pair template=520 length=rest\n"
+     "entry ethertype 0x88B6 pair\n"},
 };
 const std::vector<data::SourceFile> kNames = {
     {"names/stations.txt", "table 0 stations\n08:00:20:09:4e:d2 gateway\nFF-FF-FF-FF-FF-FF \" everyone \"\n"},
@@ -101,6 +110,13 @@ TEST(RoundTrip, DumpsOfCompiledFilesBuildBackToTheSameBytes) {
     EXPECT_NE(dump.find("entry tcp-options 0 s1\nentry tcp-options 2 s0\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("entry link-type 113 s4\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("state s4 template=300 select=const:34525 handoff=ethertype advance=16\n"), std::string::npos) << dump;
+    // The graph's templates come back as template lines of their own numbers, after the fixed ones.
+    const std::size_t lone = dump.find("\ntemplate 433\n");
+    EXPECT_GT(lone, dump.find("\ntemplate 300\n"));
+    EXPECT_NE(dump.find("field Lone "), std::string::npos) << dump;
+    EXPECT_GT(dump.find("\ntemplate 520\n"), lone);
+    EXPECT_EQ(dump.find("template 700"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("state s7 template=520 length=rest\n"), std::string::npos) << dump;
     ASSERT_TRUE(data::dumpDataFile(images.nameFile, dump, error));
     EXPECT_NE(dump.find("table 77 table-77 keylength=3\n000000  zero\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("FF:FF:FF:FF:FF:FF \" everyone \""), std::string::npos) << dump;
