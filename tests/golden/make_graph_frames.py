@@ -15,6 +15,7 @@ from scapy.all import (ARP, DNS, DNSQR, Dot1AD, Dot1Q, Ether, ICMPv6DestUnreach,
                        IPOption, IPOption_Router_Alert, IPOption_EOL, IPv6, IPv6ExtHdrDestOpt, IPv6ExtHdrFragment,
                        IPv6ExtHdrHopByHop, IPv6ExtHdrRouting, IPv6ExtHdrSegmentRouting, PadN,
                        RouterAlert, TCP, UDP, Raw, wrpcap)
+from scapy.all import GRE, GRE_PPTP, ICMP
 
 MAC_A = "08:00:20:07:0d:63"   # orion
 MAC_B = "08:00:20:09:4e:d2"   # mailhost
@@ -559,6 +560,59 @@ FRAMES += [
     ("stp-tcn",
      "Topology change notification BPDU: four bytes, then the frame's padding.",
      bpdu(Raw(b"\x00\x00\x00\x80"))),
+]
+
+
+# Tunnels: GRE (versions 0 and 1), IPv4 in IPv4, VXLAN, Geneve; ESP, AH and IKE.
+def ip4(**kw):
+    return eth() / IP(src="192.9.200.25", dst="192.9.200.26", **kw)
+
+
+def ip6(**kw):
+    return eth() / IPv6(src="2001:db8::25", dst="2001:db8::26", **kw)
+
+
+INNER_ECHO = IP(src="10.1.1.1", dst="10.1.1.2", id=0x0500) / ICMP(id=0x10, seq=1) / Raw(b"tunnel")
+
+
+def nested_gre(depth):
+    packet = INNER_ECHO
+    for _ in range(depth):
+        packet = IP(src="10.0.0.1", dst="10.0.0.2") / GRE() / packet
+    return eth() / packet
+
+
+FRAMES += [
+    ("gre-ipv4",
+     "GRE without options (version 0) around an IPv4 ICMP echo request.",
+     ip4(id=0x0601) / GRE() / INNER_ECHO),
+    ("gre-key-seq-ipv6",
+     "GRE over IPv6 with a key (1000) and a sequence number (7) around an IPv6 UDP datagram.",
+     ip6() / GRE(key_present=1, seqnum_present=1, key=1000, sequence_number=7)
+     / IPv6(src="2001:db8:1::1", dst="2001:db8:1::2") / UDP(sport=5000, dport=7) / Raw(b"gre6")),
+    ("gre-teb-checksum",
+     "GRE with a checksum, a key and a sequence number carrying an Ethernet frame "
+     "(transparent bridging), an ARP request inside.",
+     ip4(id=0x0602) / GRE(chksum_present=1, key_present=1, seqnum_present=1, key=0x0A0B0C0D,
+                          sequence_number=1, proto=0x6558)
+     / Ether(dst="ff:ff:ff:ff:ff:ff", src="02:00:00:00:00:01")
+     / ARP(op=1, hwsrc="02:00:00:00:00:01", psrc="10.2.2.1", pdst="10.2.2.2")),
+    ("gre-pptp",
+     "PPTP's enhanced GRE (version 1) with a sequence and an acknowledgment number, call "
+     "ID 0x4000, around a PPP frame (an LCP echo request).",
+     ip4(id=0x0603) / GRE_PPTP(seqnum_present=1, acknum_present=1, call_id=0x4000,
+                               sequence_number=12, ack_number=11)
+     / Raw(bytes.fromhex("ff03c0210901000801020304"))),
+    ("gre-pptp-ack",
+     "PPTP's enhanced GRE carrying an acknowledgment alone, no payload.",
+     ip4(id=0x0604) / GRE_PPTP(acknum_present=1, call_id=0x4001, ack_number=99)),
+    ("gre-truncated",
+     "GRE with a key and a sequence number, the frame cut inside the key.",
+     Ether(bytes(ip4(id=0x0605) / GRE(key_present=1, seqnum_present=1, key=5, sequence_number=6)
+                 / INNER_ECHO)[:40])),
+    ("gre-nested",
+     "IPv4 GRE nested ten deep around an ICMP echo request: more levels than the frame's hand-backs.",
+     nested_gre(10)),
 ]
 
 
