@@ -615,6 +615,16 @@ FRAMES += [
      nested_gre(10)),
 ]
 
+FRAMES += [
+    ("ipip",
+     "IPv4 in IPv4 (protocol 4) around a UDP DNS query.",
+     ip4(id=0x0610) / IP(src="10.3.3.1", dst="10.3.3.2", id=0x0611)
+     / UDP(sport=1031, dport=53) / DNS(id=0x1234, qd=DNSQR(qname="example.org"))),
+    ("ipv6-in-ipv6",
+     "IPv6 in IPv6 (next header 41) around an ICMPv6 echo request.",
+     ip6() / IPv6(src="2001:db8:2::1", dst="2001:db8:2::2") / ICMPv6EchoRequest(id=2, seq=3, data=b"6in6")),
+]
+
 
 def main():
     packets = []
