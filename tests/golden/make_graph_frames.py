@@ -15,7 +15,7 @@ from scapy.all import (ARP, DNS, DNSQR, Dot1AD, Dot1Q, Ether, ICMPv6DestUnreach,
                        IPOption, IPOption_Router_Alert, IPOption_EOL, IPv6, IPv6ExtHdrDestOpt, IPv6ExtHdrFragment,
                        IPv6ExtHdrHopByHop, IPv6ExtHdrRouting, IPv6ExtHdrSegmentRouting, PadN,
                        RouterAlert, TCP, UDP, Raw, wrpcap)
-from scapy.all import GRE, GRE_PPTP, ICMP
+from scapy.all import GRE, GRE_PPTP, ICMP, VXLAN, load_contrib
 
 MAC_A = "08:00:20:07:0d:63"   # orion
 MAC_B = "08:00:20:09:4e:d2"   # mailhost
@@ -623,6 +623,35 @@ FRAMES += [
     ("ipv6-in-ipv6",
      "IPv6 in IPv6 (next header 41) around an ICMPv6 echo request.",
      ip6() / IPv6(src="2001:db8:2::1", dst="2001:db8:2::2") / ICMPv6EchoRequest(id=2, seq=3, data=b"6in6")),
+]
+
+load_contrib("geneve")
+ARP_INNER = (Ether(dst="ff:ff:ff:ff:ff:ff", src="02:00:00:00:00:01")
+             / ARP(op=1, hwsrc="02:00:00:00:00:01", psrc="10.2.2.1", pdst="10.2.2.2"))
+
+FRAMES += [
+    ("vxlan",
+     "VXLAN (VNI 100) on UDP 4789 around an Ethernet frame with an ICMP echo request.",
+     ip4(id=0x0620) / UDP(sport=49152, dport=4789) / VXLAN(flags=0x08, vni=100)
+     / Ether(dst="02:00:00:00:00:02", src="02:00:00:00:00:01") / INNER_ECHO),
+    ("vxlan-ipv6",
+     "VXLAN over IPv6 (VNI 5000) around an Ethernet frame with an ARP request.",
+     ip6() / UDP(sport=49153, dport=4789) / VXLAN(flags=0x08, vni=5000) / ARP_INNER),
+    ("geneve-options",
+     "Geneve (VNI 0x123456) with two options, one critical, around an Ethernet frame with "
+     "an ARP request.",
+     ip4(id=0x0621) / UDP(sport=49154, dport=6081)
+     / GENEVE(vni=0x123456, proto=0x6558, critical=1,
+              options=[GeneveOptions(classid=0x0102, type=0x80, data=b"\x00\x00\x00\x01"),
+                       GeneveOptions(classid=0xFFFF, type=3, data=b"abcdefgh")])
+     / ARP_INNER),
+    ("geneve-ipv4",
+     "Geneve without options carrying an IPv4 packet (an ICMP echo request) directly.",
+     ip4(id=0x0622) / UDP(sport=49155, dport=6081) / GENEVE(vni=7, proto=0x0800) / INNER_ECHO),
+    ("geneve-cut",
+     "Geneve whose options length (4 words) passes the end of the frame.",
+     ip4(id=0x0623) / UDP(sport=49156, dport=6081) / GENEVE(vni=8, proto=0x6558, optionlen=4)
+     / Raw(b"\x01\x02\x03\x04\x05\x06")),
 ]
 
 
