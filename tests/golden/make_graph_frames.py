@@ -15,7 +15,7 @@ from scapy.all import (ARP, DNS, DNSQR, Dot1AD, Dot1Q, Ether, ICMPv6DestUnreach,
                        IPOption, IPOption_Router_Alert, IPOption_EOL, IPv6, IPv6ExtHdrDestOpt, IPv6ExtHdrFragment,
                        IPv6ExtHdrHopByHop, IPv6ExtHdrRouting, IPv6ExtHdrSegmentRouting, PadN,
                        RouterAlert, TCP, UDP, Raw, wrpcap)
-from scapy.all import GRE, GRE_PPTP, ICMP, VXLAN, load_contrib
+from scapy.all import AH, ESP, GRE, GRE_PPTP, ICMP, VXLAN, load_contrib
 
 MAC_A = "08:00:20:07:0d:63"   # orion
 MAC_B = "08:00:20:09:4e:d2"   # mailhost
@@ -652,6 +652,31 @@ FRAMES += [
      "Geneve whose options length (4 words) passes the end of the frame.",
      ip4(id=0x0623) / UDP(sport=49156, dport=6081) / GENEVE(vni=8, proto=0x6558, optionlen=4)
      / Raw(b"\x01\x02\x03\x04\x05\x06")),
+]
+
+ICV12 = bytes.fromhex("8a1e33c47d02f91b66a0e5d3")
+FRAMES += [
+    ("esp",
+     "ESP over IPv4 (SPI 0x1000, sequence 1): the encrypted payload and its ICV as bytes.",
+     ip4(id=0x0630) / ESP(spi=0x1000, seq=1) / Raw(bytes(range(0x20, 0x50)))),
+    ("esp-ipv6",
+     "ESP over IPv6 (SPI 0xC0FFEE01, sequence 42).",
+     ip6() / ESP(spi=0xC0FFEE01, seq=42) / Raw(bytes(range(0x80, 0xA0)))),
+    ("ah-tcp",
+     "AH over IPv4 (transport mode, HMAC-SHA1-96) in front of a TCP SYN.",
+     ip4(id=0x0631) / AH(nh=6, payloadlen=4, spi=0x2000, seq=5, icv=ICV12)
+     / TCP(sport=40002, dport=22, seq=1, flags="S", window=1024)),
+    ("ah-ipv6-icmpv6",
+     "AH over IPv6 in front of an ICMPv6 echo request.",
+     ip6() / AH(nh=58, payloadlen=4, spi=0x2001, seq=6, icv=ICV12)
+     / ICMPv6EchoRequest(id=4, seq=1, data=b"ah6")),
+    ("ah-ipv6-tunnel",
+     "AH over IPv6 in tunnel mode: an IPv6 UDP datagram inside.",
+     ip6() / AH(nh=41, payloadlen=4, spi=0x2002, seq=7, icv=ICV12)
+     / IPv6(src="2001:db8:3::1", dst="2001:db8:3::2") / UDP(sport=4000, dport=4001) / Raw(b"tun")),
+    ("ah-cut",
+     "AH whose payload length (10: 48 bytes) passes the end of the frame.",
+     ip4(id=0x0632) / AH(nh=6, payloadlen=10, spi=0x2003, seq=8, icv=ICV12)),
 ]
 
 
