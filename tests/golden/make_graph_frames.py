@@ -15,7 +15,9 @@ from scapy.all import (ARP, DNS, DNSQR, Dot1AD, Dot1Q, Ether, ICMPv6DestUnreach,
                        IPOption, IPOption_Router_Alert, IPOption_EOL, IPv6, IPv6ExtHdrDestOpt, IPv6ExtHdrFragment,
                        IPv6ExtHdrHopByHop, IPv6ExtHdrRouting, IPv6ExtHdrSegmentRouting, PadN,
                        RouterAlert, TCP, UDP, Raw, wrpcap)
-from scapy.all import AH, ESP, GRE, GRE_PPTP, ICMP, VXLAN, load_contrib
+from scapy.all import AH, ESP, GRE, GRE_PPTP, ICMP, VXLAN
+from scapy.contrib.erspan import ERSPAN_II
+from scapy.contrib.geneve import GENEVE, GeneveOptions
 
 MAC_A = "08:00:20:07:0d:63"   # orion
 MAC_B = "08:00:20:09:4e:d2"   # mailhost
@@ -563,7 +565,7 @@ FRAMES += [
 ]
 
 
-# Tunnels: GRE (versions 0 and 1), IPv4 in IPv4, VXLAN, Geneve; ESP, AH and IKE.
+# Tunnels: GRE (versions 0 and 1, ERSPAN), IPv4 in IPv4, VXLAN, Geneve; ESP and AH.
 def ip4(**kw):
     return eth() / IP(src="192.9.200.25", dst="192.9.200.26", **kw)
 
@@ -613,6 +615,12 @@ FRAMES += [
     ("gre-nested",
      "IPv4 GRE nested ten deep around an ICMP echo request: more levels than the frame's hand-backs.",
      nested_gre(10)),
+    ("gre-erspan",
+     "GRE with a sequence number carrying ERSPAN type II (VLAN 10, 802.1Q, session 5, "
+     "index 0x12345) and the mirrored Ethernet frame, an ICMP echo request.",
+     ip4(id=0x0606) / GRE(seqnum_present=1, sequence_number=3, proto=0x88BE)
+     / ERSPAN_II(ver=1, vlan=10, cos=5, en=2, t=0, session_id=5, index=0x12345)
+     / Ether(dst="02:00:00:00:00:02", src="02:00:00:00:00:01") / INNER_ECHO),
 ]
 
 FRAMES += [
@@ -625,7 +633,6 @@ FRAMES += [
      ip6() / IPv6(src="2001:db8:2::1", dst="2001:db8:2::2") / ICMPv6EchoRequest(id=2, seq=3, data=b"6in6")),
 ]
 
-load_contrib("geneve")
 ARP_INNER = (Ether(dst="ff:ff:ff:ff:ff:ff", src="02:00:00:00:00:01")
              / ARP(op=1, hwsrc="02:00:00:00:00:01", psrc="10.2.2.1", pdst="10.2.2.2"))
 
