@@ -15,7 +15,7 @@ from scapy.all import (ARP, DNS, DNSQR, Dot1AD, Dot1Q, Ether, ICMPv6DestUnreach,
                        IPOption, IPOption_Router_Alert, IPOption_EOL, IPv6, IPv6ExtHdrDestOpt, IPv6ExtHdrFragment,
                        IPv6ExtHdrHopByHop, IPv6ExtHdrRouting, IPv6ExtHdrSegmentRouting, PadN,
                        RouterAlert, TCP, UDP, Raw, wrpcap)
-from scapy.all import AH, ESP, GRE, GRE_PPTP, ICMP, VXLAN
+from scapy.all import AH, ESP, ISAKMP, GRE, GRE_PPTP, ICMP, VXLAN
 from scapy.contrib.erspan import ERSPAN_II
 from scapy.contrib.geneve import GENEVE, GeneveOptions
 
@@ -684,6 +684,20 @@ FRAMES += [
     ("ah-cut",
      "AH whose payload length (10: 48 bytes) passes the end of the frame.",
      ip4(id=0x0632) / AH(nh=6, payloadlen=10, spi=0x2003, seq=8, icv=ICV12)),
+    ("esp-udp",
+     "ESP in UDP on port 4500 (NAT traversal), SPI 0xFF001234: the first byte alone would "
+     "read as a keepalive.",
+     ip4(id=0x0633) / UDP(sport=4500, dport=4500, chksum=0) / ESP(spi=0xFF001234, seq=9)
+     / Raw(bytes(range(0x40, 0x60)))),
+    ("nat-keepalive",
+     "NAT keepalive: one 0xFF byte to UDP port 4500, padded to 60 bytes.",
+     ip4(id=0x0634) / UDP(sport=4500, dport=4500) / Raw(b"\xff") / Padding(b"\x00" * 17)),
+    ("nat-t-ike",
+     "An IKEv2 IKE_AUTH request on UDP port 4500 behind the non-ESP marker (shown as data).",
+     ip4(id=0x0635) / UDP(sport=4500, dport=4500) / Raw(b"\x00\x00\x00\x00")
+     / ISAKMP(init_cookie=bytes.fromhex("1122334455667788"), resp_cookie=bytes.fromhex("99aabbccddeeff00"),
+              next_payload=46, version=0x20, exch_type=35, flags=0x08, id=1)
+     / Raw(bytes.fromhex("00000024") + bytes(32))),
 ]
 
 
