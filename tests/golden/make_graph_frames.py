@@ -659,6 +659,17 @@ FRAMES += [
      "Geneve whose options length (4 words) passes the end of the frame.",
      ip4(id=0x0623) / UDP(sport=49156, dport=6081) / GENEVE(vni=8, proto=0x6558, optionlen=4)
      / Raw(b"\x01\x02\x03\x04\x05\x06")),
+    ("geneve-option-overrun",
+     "Geneve whose one option says 3 words of data where the options length leaves 1, "
+     "around an Ethernet frame with an ARP request.",
+     ip4(id=0x0624) / UDP(sport=49157, dport=6081)
+     / GENEVE(vni=9, proto=0x6558, optionlen=2,
+              options=[GeneveOptions(classid=0x0101, type=1, length=3, data=b"\x00\x00\x00\x02")])
+     / ARP_INNER),
+    ("vxlan-cut",
+     "VXLAN whose frame ends inside the inner Ethernet header.",
+     Ether(bytes(ip4(id=0x0625) / UDP(sport=49158, dport=4789) / VXLAN(flags=0x08, vni=101)
+                 / Ether(dst="02:00:00:00:00:02", src="02:00:00:00:00:01") / INNER_ECHO)[:60])),
 ]
 
 ICV12 = bytes.fromhex("8a1e33c47d02f91b66a0e5d3")
@@ -669,6 +680,9 @@ FRAMES += [
     ("esp-ipv6",
      "ESP over IPv6 (SPI 0xC0FFEE01, sequence 42).",
      ip6() / ESP(spi=0xC0FFEE01, seq=42) / Raw(bytes(range(0x80, 0xA0)))),
+    ("esp-cut",
+     "ESP over IPv4 whose frame ends inside the sequence number.",
+     Ether(bytes(ip4(id=0x0636) / ESP(spi=0x1001, seq=2) / Raw(b"\x00" * 8))[:40])),
     ("ah-tcp",
      "AH over IPv4 (transport mode, HMAC-SHA1-96) in front of a TCP SYN.",
      ip4(id=0x0631) / AH(nh=6, payloadlen=4, spi=0x2000, seq=5, icv=ICV12)
