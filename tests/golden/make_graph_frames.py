@@ -1115,6 +1115,151 @@ FRAMES += [
 ]
 
 
+# --- Tunnels: GRE (versions 0 and 1, ERSPAN), IP in IP, VXLAN, Geneve; ESP and AH ----
+from scapy.all import AH, ESP, GRE, GRE_PPTP, ICMP, ISAKMP, VXLAN  # noqa: E402
+from scapy.contrib.erspan import ERSPAN_II  # noqa: E402
+from scapy.contrib.geneve import GENEVE, GeneveOptions  # noqa: E402
+
+
+def ip4(**kw):
+    return eth() / IP(src="192.9.200.25", dst="192.9.200.26", **kw)
+
+
+def ip6(**kw):
+    return eth() / IPv6(src="2001:db8::25", dst="2001:db8::26", **kw)
+
+
+INNER_ECHO = IP(src="10.1.1.1", dst="10.1.1.2", id=0x0500) / ICMP(id=0x10, seq=1) / Raw(b"tunnel")
+ARP_INNER = (Ether(dst="ff:ff:ff:ff:ff:ff", src="02:00:00:00:00:01")
+             / ARP(op=1, hwsrc="02:00:00:00:00:01", psrc="10.2.2.1", pdst="10.2.2.2"))
+ICV12 = bytes.fromhex("8a1e33c47d02f91b66a0e5d3")
+
+
+def nested_gre(depth):
+    packet = INNER_ECHO
+    for _ in range(depth):
+        packet = IP(src="10.0.0.1", dst="10.0.0.2") / GRE() / packet
+    return eth() / packet
+
+
+FRAMES += [
+    ("gre-ipv4",
+     "GRE without options (version 0) around an IPv4 ICMP echo request.",
+     ip4(id=0x0601) / GRE() / INNER_ECHO),
+    ("gre-key-seq-ipv6",
+     "GRE over IPv6 with a key (1000) and a sequence number (7) around an IPv6 UDP datagram.",
+     ip6() / GRE(key_present=1, seqnum_present=1, key=1000, sequence_number=7)
+     / IPv6(src="2001:db8:1::1", dst="2001:db8:1::2") / UDP(sport=5000, dport=7) / Raw(b"gre6")),
+    ("gre-teb-checksum",
+     "GRE with a checksum, a key and a sequence number carrying an Ethernet frame "
+     "(transparent bridging), an ARP request inside.",
+     ip4(id=0x0602) / GRE(chksum_present=1, key_present=1, seqnum_present=1, key=0x0A0B0C0D,
+                          sequence_number=1, proto=0x6558)
+     / Ether(dst="ff:ff:ff:ff:ff:ff", src="02:00:00:00:00:01")
+     / ARP(op=1, hwsrc="02:00:00:00:00:01", psrc="10.2.2.1", pdst="10.2.2.2")),
+    ("gre-pptp",
+     "PPTP's enhanced GRE (version 1) with a sequence and an acknowledgment number, call "
+     "ID 0x4000, around a PPP frame (an LCP echo request).",
+     ip4(id=0x0603) / GRE_PPTP(seqnum_present=1, acknum_present=1, call_id=0x4000,
+                               sequence_number=12, ack_number=11)
+     / Raw(bytes.fromhex("ff03c0210901000801020304"))),
+    ("gre-pptp-ack",
+     "PPTP's enhanced GRE carrying an acknowledgment alone, no payload.",
+     ip4(id=0x0604) / GRE_PPTP(acknum_present=1, call_id=0x4001, ack_number=99)),
+    ("gre-truncated",
+     "GRE with a key and a sequence number, the frame cut inside the key.",
+     Ether(bytes(ip4(id=0x0605) / GRE(key_present=1, seqnum_present=1, key=5, sequence_number=6)
+                 / INNER_ECHO)[:40])),
+    ("gre-nested",
+     "IPv4 GRE nested ten deep around an ICMP echo request: more levels than the frame's hand-backs.",
+     nested_gre(10)),
+    ("gre-erspan",
+     "GRE with a sequence number carrying ERSPAN type II (VLAN 10, 802.1Q, session 5, "
+     "index 0x12345) and the mirrored Ethernet frame, an ICMP echo request.",
+     ip4(id=0x0606) / GRE(seqnum_present=1, sequence_number=3, proto=0x88BE)
+     / ERSPAN_II(ver=1, vlan=10, cos=5, en=2, t=0, session_id=5, index=0x12345)
+     / Ether(dst="02:00:00:00:00:02", src="02:00:00:00:00:01") / INNER_ECHO),
+    ("ipip",
+     "IPv4 in IPv4 (protocol 4) around a UDP DNS query.",
+     ip4(id=0x0610) / IP(src="10.3.3.1", dst="10.3.3.2", id=0x0611)
+     / UDP(sport=1031, dport=53) / DNS(id=0x1234, qd=DNSQR(qname="example.org"))),
+    ("ipv6-in-ipv6",
+     "IPv6 in IPv6 (next header 41) around an ICMPv6 echo request.",
+     ip6() / IPv6(src="2001:db8:2::1", dst="2001:db8:2::2") / ICMPv6EchoRequest(id=2, seq=3, data=b"6in6")),
+    ("vxlan",
+     "VXLAN (VNI 100) on UDP 4789 around an Ethernet frame with an ICMP echo request.",
+     ip4(id=0x0620) / UDP(sport=49152, dport=4789) / VXLAN(flags=0x08, vni=100)
+     / Ether(dst="02:00:00:00:00:02", src="02:00:00:00:00:01") / INNER_ECHO),
+    ("vxlan-ipv6",
+     "VXLAN over IPv6 (VNI 5000) around an Ethernet frame with an ARP request.",
+     ip6() / UDP(sport=49153, dport=4789) / VXLAN(flags=0x08, vni=5000) / ARP_INNER),
+    ("geneve-options",
+     "Geneve (VNI 0x123456) with two options, one critical, around an Ethernet frame with "
+     "an ARP request.",
+     ip4(id=0x0621) / UDP(sport=49154, dport=6081)
+     / GENEVE(vni=0x123456, proto=0x6558, critical=1,
+              options=[GeneveOptions(classid=0x0102, type=0x80, data=b"\x00\x00\x00\x01"),
+                       GeneveOptions(classid=0xFFFF, type=3, data=b"abcdefgh")])
+     / ARP_INNER),
+    ("geneve-ipv4",
+     "Geneve without options carrying an IPv4 packet (an ICMP echo request) directly.",
+     ip4(id=0x0622) / UDP(sport=49155, dport=6081) / GENEVE(vni=7, proto=0x0800) / INNER_ECHO),
+    ("geneve-cut",
+     "Geneve whose options length (4 words) passes the end of the frame.",
+     ip4(id=0x0623) / UDP(sport=49156, dport=6081) / GENEVE(vni=8, proto=0x6558, optionlen=4)
+     / Raw(b"\x01\x02\x03\x04\x05\x06")),
+    ("geneve-option-overrun",
+     "Geneve whose one option says 3 words of data where the options length leaves 1, "
+     "around an Ethernet frame with an ARP request.",
+     ip4(id=0x0624) / UDP(sport=49157, dport=6081)
+     / GENEVE(vni=9, proto=0x6558, optionlen=2,
+              options=[GeneveOptions(classid=0x0101, type=1, length=3, data=b"\x00\x00\x00\x02")])
+     / ARP_INNER),
+    ("vxlan-cut",
+     "VXLAN whose frame ends inside the inner Ethernet header.",
+     Ether(bytes(ip4(id=0x0625) / UDP(sport=49158, dport=4789) / VXLAN(flags=0x08, vni=101)
+                 / Ether(dst="02:00:00:00:00:02", src="02:00:00:00:00:01") / INNER_ECHO)[:60])),
+    ("esp",
+     "ESP over IPv4 (SPI 0x1000, sequence 1): the encrypted payload and its ICV as bytes.",
+     ip4(id=0x0630) / ESP(spi=0x1000, seq=1) / Raw(bytes(range(0x20, 0x50)))),
+    ("esp-ipv6",
+     "ESP over IPv6 (SPI 0xC0FFEE01, sequence 42).",
+     ip6() / ESP(spi=0xC0FFEE01, seq=42) / Raw(bytes(range(0x80, 0xA0)))),
+    ("esp-cut",
+     "ESP over IPv4 whose frame ends inside the sequence number.",
+     Ether(bytes(ip4(id=0x0636) / ESP(spi=0x1001, seq=2) / Raw(b"\x00" * 8))[:40])),
+    ("ah-tcp",
+     "AH over IPv4 (transport mode, HMAC-SHA1-96) in front of a TCP SYN.",
+     ip4(id=0x0631) / AH(nh=6, payloadlen=4, spi=0x2000, seq=5, icv=ICV12)
+     / TCP(sport=40002, dport=22, seq=1, flags="S", window=1024)),
+    ("ah-ipv6-icmpv6",
+     "AH over IPv6 in front of an ICMPv6 echo request.",
+     ip6() / AH(nh=58, payloadlen=4, spi=0x2001, seq=6, icv=ICV12)
+     / ICMPv6EchoRequest(id=4, seq=1, data=b"ah6")),
+    ("ah-ipv6-tunnel",
+     "AH over IPv6 in tunnel mode: an IPv6 UDP datagram inside.",
+     ip6() / AH(nh=41, payloadlen=4, spi=0x2002, seq=7, icv=ICV12)
+     / IPv6(src="2001:db8:3::1", dst="2001:db8:3::2") / UDP(sport=4000, dport=4001) / Raw(b"tun")),
+    ("ah-cut",
+     "AH whose payload length (10: 48 bytes) passes the end of the frame.",
+     ip4(id=0x0632) / AH(nh=6, payloadlen=10, spi=0x2003, seq=8, icv=ICV12)),
+    ("esp-udp",
+     "ESP in UDP on port 4500 (NAT traversal), SPI 0xFF001234: the first byte alone would "
+     "read as a keepalive.",
+     ip4(id=0x0633) / UDP(sport=4500, dport=4500, chksum=0) / ESP(spi=0xFF001234, seq=9)
+     / Raw(bytes(range(0x40, 0x60)))),
+    ("nat-keepalive",
+     "NAT keepalive: one 0xFF byte to UDP port 4500, padded to 60 bytes.",
+     ip4(id=0x0634) / UDP(sport=4500, dport=4500) / Raw(b"\xff") / Padding(b"\x00" * 17)),
+    ("nat-t-ike",
+     "An IKEv2 IKE_AUTH request on UDP port 4500 behind the non-ESP marker (shown as data).",
+     ip4(id=0x0635) / UDP(sport=4500, dport=4500) / Raw(b"\x00\x00\x00\x00")
+     / ISAKMP(init_cookie=bytes.fromhex("1122334455667788"), resp_cookie=bytes.fromhex("99aabbccddeeff00"),
+              next_payload=46, version=0x20, exch_type=35, flags=0x08, id=1)
+     / Raw(bytes.fromhex("00000024") + bytes(32))),
+]
+
+
 def main():
     packets = []
     lines = ["// Generated by tests/golden/make_graph_frames.py (scapy); do not edit.\n"]
