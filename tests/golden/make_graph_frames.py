@@ -1260,6 +1260,146 @@ FRAMES += [
 ]
 
 
+# Flow export: sFlow version 5, NetFlow versions 5 and 9, IPFIX.
+import socket  # noqa: E402
+
+
+def words(*values):
+    return struct.pack("!%dI" % len(values), *values)
+
+
+def sflow_part(fmt, body):
+    """A sample or a record: its format word, its length, its body."""
+    return words(fmt, len(body)) + body
+
+
+def sflow(agent, seq, uptime, samples, sub=0):
+    family = (2, socket.AF_INET6) if ":" in agent else (1, socket.AF_INET)
+    return Raw(words(5, family[0]) + socket.inet_pton(family[1], agent)
+               + words(sub, seq, uptime, len(samples)) + b"".join(samples))
+
+
+def flow_sample(seq, source, rate, pool, drops, inp, out, records):
+    return sflow_part(1, words(seq, source, rate, pool, drops, inp, out, len(records)) + b"".join(records))
+
+
+def counter_sample(seq, source, records):
+    return sflow_part(2, words(seq, source, len(records)) + b"".join(records))
+
+
+def raw_header(protocol, frame_length, stripped, header):
+    return sflow_part(1, words(protocol, frame_length, stripped, len(header)) + header + bytes(-len(header) % 4))
+
+
+def to_collector(datagram, dport, src="192.9.200.1"):
+    return eth() / IP(src=src, dst="192.9.200.26", id=0x0301) / UDP(sport=50000, dport=dport) / datagram
+
+
+# A whole frame of a connection's first segment: its header copy ends where its IPv4
+# packet does.
+SAMPLED = bytes(eth(dst=MAC_R) / IP(src="192.9.200.25", dst="10.1.2.3", id=0x4242)
+                / TCP(sport=40000, dport=443, seq=1000, flags="S", window=64240))
+SFLOW_SWITCH = sflow_part(1001, words(10, 0, 20, 3))
+SFLOW_INTERFACE = sflow_part(1, words(7, 6) + struct.pack("!Q", 1000000000) + words(1, 3)
+                             + struct.pack("!Q", 123456789012) + words(1000, 20, 30, 1, 2, 0)
+                             + struct.pack("!Q", 987654321) + words(900, 10, 5, 0, 0, 0))
+SFLOW_ETHERNET = sflow_part(2, words(1, 2, 3, 4, 0, 5, 0, 0, 0, 0, 6, 0, 7))
+
+FRAMES += [
+    ("sflow-flow",
+     "sFlow datagram of an IPv4 agent: one flow sample (1 in 512 on interface 3) whose raw "
+     "header record holds a whole Ethernet frame (a TCP SYN), then a switch record.",
+     to_collector(sflow("192.9.200.1", 17, 3600000, [
+         flow_sample(5, 3, 512, 2560, 0, 3, 5, [raw_header(1, len(SAMPLED) + 4, 4, SAMPLED), SFLOW_SWITCH])]),
+         6343)),
+    ("sflow-flow6",
+     "sFlow datagram of an IPv6 agent: a flow sample of a dropped packet with switch and "
+     "router (IPv6 next hop) records, then a raw header record holding an IPv4 packet.",
+     to_collector(sflow("2001:db8::1", 18, 3601000, [
+         flow_sample(6, 0x02000007, 256, 1280, 2, 7, 0x40000000, [
+             SFLOW_SWITCH,
+             sflow_part(1002, words(2) + socket.inet_pton(socket.AF_INET6, "2001:db8::fe") + words(64, 48)),
+             raw_header(11, len(SAMPLED) - 14, 0, SAMPLED[14:])])], sub=1), 6343)),
+    ("sflow-counters",
+     "sFlow counters sample of interface 7 (generic interface and Ethernet counters), then "
+     "a sample of another enterprise.",
+     to_collector(sflow("192.9.200.1", 19, 3602000, [
+         counter_sample(9, 7, [SFLOW_INTERFACE, SFLOW_ETHERNET]),
+         sflow_part(4413 << 12 | 5, bytes(range(8)))]), 6343)),
+    ("sflow-cut",
+     "sFlow datagram: a flow sample with a router record (IPv4 next hop) and a user record, "
+     "then a counters sample whose length runs past the datagram's end.",
+     to_collector(sflow("192.9.200.1", 20, 3603000, [
+         flow_sample(7, 3, 512, 3072, 0, 3, 0x80000002, [
+             sflow_part(1002, words(1) + socket.inet_aton("192.9.200.254") + words(24, 16)),
+             sflow_part(1004, words(106, 5) + b"alice\x00\x00\x00" + words(106, 3) + b"bob\x00")]),
+         counter_sample(10, 3, [SFLOW_INTERFACE])[:40]]), 6343)),
+]
+
+
+def halves(*values):
+    return struct.pack("!%dH" % len(values), *values)
+
+
+def flow_set(set_id, body, pad=0):
+    body += bytes(pad)
+    return halves(set_id, len(body) + 4) + body
+
+
+def flow_template(template_id, fields):
+    return halves(template_id, len(fields)) + b"".join(halves(*field) for field in fields)
+
+
+def ipfix(sequence, sets):
+    body = words(1797000000, sequence, 1) + b"".join(sets)
+    return Raw(halves(10, len(body) + 4) + body)
+
+
+NETFLOW_V5 = (halves(5, 2) + words(3600000, 1797000000, 500, 1000) + bytes([0, 1]) + halves(0x4000 | 100)
+              # a TCP flow with SYN, FIN, PSH and ACK seen, between two autonomous systems
+              + bytes([192, 9, 200, 25, 10, 1, 2, 3, 192, 9, 200, 254]) + halves(3, 5)
+              + words(12, 1500, 3599000, 3600000) + halves(40000, 443) + bytes([0, 0x1B, 6, 0])
+              + halves(65001, 65002) + bytes([24, 16]) + halves(0)
+              # a single NTP datagram, expedited forwarding
+              + bytes([10, 1, 2, 3, 192, 9, 200, 25, 0, 0, 0, 0]) + halves(5, 3)
+              + words(1, 76, 3599500, 3599500) + halves(123, 123) + bytes([0, 0, 17, 0xB8])
+              + halves(0, 0) + bytes([8, 24]) + halves(0))
+
+FRAMES += [
+    ("netflow-v5",
+     "NetFlow version 5 export with deterministic 1-in-100 sampling: a TCP flow and a UDP flow.",
+     to_collector(Raw(NETFLOW_V5), 2055)),
+    ("netflow-v5-cut",
+     "NetFlow version 5 export to port 9995 whose second record is cut after 20 bytes.",
+     to_collector(Raw(NETFLOW_V5[:24 + 48 + 20]), 9995)),
+    ("netflow-v9",
+     "NetFlow version 9 export: a template flowset with an IPv4 and an IPv6 template, an "
+     "options template flowset (system scope, sampling interval and algorithm; 2 bytes of "
+     "padding), then a data flowset of template 256.",
+     to_collector(Raw(halves(9, 4) + words(3600000, 1797000000, 42, 7)
+                      + flow_set(0, flow_template(256, [(8, 4), (12, 4), (7, 2), (11, 2), (4, 1), (6, 1), (1, 4),
+                                                        (2, 4), (22, 4), (21, 4)])
+                                 + flow_template(257, [(27, 16), (28, 16), (1, 4)]))
+                      + flow_set(1, halves(258, 4, 8) + halves(1, 4) + halves(34, 4, 35, 1), pad=2)
+                      + flow_set(256, bytes([192, 9, 200, 25, 10, 1, 2, 3]) + halves(40000, 443) + bytes([6, 0x18])
+                                 + words(1500, 12, 3599000, 3600000), pad=2)), 2055)),
+    ("ipfix",
+     "IPFIX message: a template set (addresses, protocol, octets, start and end in "
+     "milliseconds), an options template set scoped by interface, then a data set.",
+     to_collector(ipfix(99, [
+         flow_set(2, flow_template(300, [(8, 4), (12, 4), (4, 1), (1, 8), (152, 8), (153, 8)])),
+         flow_set(3, halves(301, 2, 1) + halves(10, 4, 41, 8)),
+         flow_set(300, bytes([192, 9, 200, 25, 10, 1, 2, 3, 17])
+                  + struct.pack("!QQQ", 4000, 1797000000000, 1797000001000))]), 4739)),
+    ("ipfix-enterprise",
+     "IPFIX template set whose first template has an enterprise's own field (enterprise 9), "
+     "then a second template.",
+     to_collector(ipfix(100, [
+         flow_set(2, halves(400, 3) + halves(8, 4) + halves(0x8000 | 5, 2) + words(9) + halves(12, 4)
+                  + flow_template(401, [(1, 4)]))]), 4739)),
+]
+
+
 def main():
     packets = []
     lines = ["// Generated by tests/golden/make_graph_frames.py (scapy); do not edit.\n"]
