@@ -996,6 +996,440 @@ FRAMES += [
 ]
 
 
+from scapy.contrib.ospf import (OSPFv3_AS_External_LSA, OSPFv3_DBDesc, OSPFv3_Hdr, OSPFv3_Hello,  # noqa: E402
+                                OSPFv3_Inter_Area_Prefix_LSA, OSPFv3_Inter_Area_Router_LSA,
+                                OSPFv3_Intra_Area_Prefix_LSA, OSPFv3_Link, OSPFv3_Link_LSA, OSPFv3_LSA_Hdr,
+                                OSPFv3_LSAck, OSPFv3_LSReq, OSPFv3_LSReq_Item, OSPFv3_LSUpd, OSPFv3_Network_LSA,
+                                OSPFv3_Prefix_Item, OSPFv3_Router_LSA, OSPFv3_Type_7_LSA,
+                                ospf_lsa_checksum)
+
+
+def ospf3_ip(src="fe80::200:cff:fe12:3456", dst="ff02::5"):
+    return IPv6(src=src, dst=dst, tc=0xC0, hlim=1)
+
+
+OSPF3_LSA_HEADERS = [
+    OSPFv3_LSA_Hdr(age=310, type=0x2001, id="0.0.0.0", adrouter="10.0.0.1", seq=0x80000005, chksum=0x3A1F, len=56),
+    OSPFv3_LSA_Hdr(age=1200, type=0x0008, id="0.0.0.5", adrouter="10.0.0.1", seq=0x80000002, chksum=0x7B2C, len=44),
+]
+
+OSPF3_UPDATE = (Ether(dst="33:33:00:00:00:05", src=MAC_R) / ospf3_ip()
+                / OSPFv3_Hdr(type=4, src="10.0.0.1", area="0.0.0.0")
+                / OSPFv3_LSUpd(lsalist=[
+                    OSPFv3_Router_LSA(age=1, id="0.0.0.0", adrouter="10.0.0.1", seq=0x80000004, flags=0x03,
+                                      options=0x13,
+                                      linklist=[OSPFv3_Link(type=1, metric=64, intid=3, neighintid=7,
+                                                            neighbor="10.0.0.2"),
+                                                OSPFv3_Link(type=2, metric=10, intid=5, neighintid=5,
+                                                            neighbor="10.0.0.1")]),
+                    OSPFv3_Network_LSA(age=1, id="0.0.0.5", adrouter="10.0.0.1", seq=0x80000002, options=0x13,
+                                       routerlist=["10.0.0.1", "10.0.0.2"]),
+                    OSPFv3_Inter_Area_Prefix_LSA(age=3, id="0.0.0.1", adrouter="10.0.0.1", seq=0x80000001, metric=74,
+                                                 prefix="2001:db8:7::/48"),
+                    OSPFv3_Link_LSA(age=1, id="0.0.0.5", adrouter="10.0.0.1", seq=0x80000001, prio=1, options=0x13,
+                                    lladdr="fe80::200:cff:fe12:3456",
+                                    prefixlist=[OSPFv3_Prefix_Item(prefix="2001:db8:1::/64", metric=0),
+                                                OSPFv3_Prefix_Item(prefixoptions=0x02, prefix="2001:db8:1::1/128",
+                                                                   metric=0)]),
+                    OSPFv3_Intra_Area_Prefix_LSA(age=1, id="0.0.0.0", adrouter="10.0.0.1", seq=0x80000003,
+                                                 reflstype=0x2001, reflsid="0.0.0.0", refadrouter="10.0.0.1",
+                                                 prefixlist=[OSPFv3_Prefix_Item(prefix="2001:db8:2::/64", metric=10),
+                                                             OSPFv3_Prefix_Item(prefix="2001:db8::/32", metric=20),
+                                                             OSPFv3_Prefix_Item(prefixoptions=0x02,
+                                                                                prefix="2001:db8::1/128",
+                                                                                metric=0)])]))
+
+def ospf3_patched_lsa(lsa, at, value):
+    """An LSA's bytes with the byte at `at` replaced and the LSA checksum made good again."""
+    data = bytearray(bytes(lsa))
+    data[at] = value
+    data[16:18] = b"\0\0"
+    data[16:18] = ospf_lsa_checksum(bytes(data))
+    return bytes(data)
+
+
+# --- OSPFv3 on IP protocol 89 ----------------------------------------------------
+FRAMES += [
+    ("ospf3-hello",
+     "OSPFv3 hello of the designated router on interface 5: options V6, E and R, two "
+     "neighbours.",
+     Ether(dst="33:33:00:00:00:05", src=MAC_R) / ospf3_ip()
+     / OSPFv3_Hdr(type=1, src="10.0.0.1", area="0.0.0.0")
+     / OSPFv3_Hello(intid=5, prio=1, options=0x13, hellointerval=10, deadinterval=40, router="10.0.0.1",
+                    backup="10.0.0.2", neighbors=["10.0.0.2", "10.0.0.3"])),
+    ("ospf3-db-description",
+     "OSPFv3 database description of instance 1 in area 1 with the AF option: init, more "
+     "and master set, a router and a link LSA header.",
+     eth(dst=MAC_A, src=MAC_R) / ospf3_ip(dst="fe80::a00:20ff:fe07:d63")
+     / OSPFv3_Hdr(type=2, src="10.0.0.1", area="0.0.0.1", instance=1)
+     / OSPFv3_DBDesc(options=0x113, mtu=1500, dbdescr=0x07, ddseq=4711, lsaheaders=OSPF3_LSA_HEADERS)),
+    ("ospf3-ls-request",
+     "OSPFv3 link state request of a router, an intra-area prefix and an AS-external LSA.",
+     eth(dst=MAC_R, src=MAC_A) / ospf3_ip(src="fe80::a00:20ff:fe07:d63", dst="fe80::200:cff:fe12:3456")
+     / OSPFv3_Hdr(type=3, src="10.0.0.2", area="0.0.0.0")
+     / OSPFv3_LSReq(requests=[OSPFv3_LSReq_Item(type=0x2001, id="0.0.0.0", adrouter="10.0.0.1"),
+                              OSPFv3_LSReq_Item(type=0x2009, id="0.0.0.0", adrouter="10.0.0.1"),
+                              OSPFv3_LSReq_Item(type=0x4005, id="0.0.0.1", adrouter="10.0.0.9")])),
+    ("ospf3-ls-update",
+     "OSPFv3 link state update: a router LSA of an ABR and ASBR with a point-to-point and a "
+     "transit link, a network LSA with two routers, an inter-area prefix LSA (/48), a link "
+     "LSA with a /64 and a local /128, and an intra-area prefix LSA (/64, /32, /128).",
+     OSPF3_UPDATE),
+    ("ospf3-external-update",
+     "OSPFv3 link state update from an ASBR's area: an inter-area router LSA, a type 2 "
+     "AS-external default route (::/0) with forwarding address and route tag, and a type 1 "
+     "NSSA LSA for a /80.",
+     Ether(dst="33:33:00:00:00:05", src=MAC_R) / ospf3_ip()
+     / OSPFv3_Hdr(type=4, src="10.0.0.1", area="0.0.0.2")
+     / OSPFv3_LSUpd(lsalist=[
+         OSPFv3_Inter_Area_Router_LSA(age=5, id="10.0.0.9", adrouter="10.0.0.1", seq=0x80000001, options=0x13,
+                                      metric=20, router="10.0.0.9"),
+         OSPFv3_AS_External_LSA(age=7, id="0.0.0.1", adrouter="10.0.0.9", seq=0x80000001, flags=0x07, metric=1,
+                                prefix="::/0", fwaddr="2001:db8::9", tag=100),
+         OSPFv3_Type_7_LSA(age=7, id="0.0.0.2", adrouter="10.0.0.9", seq=0x80000001, flags=0x00, metric=30,
+                           prefix="2001:db8:30:0:1::/80")])),
+    ("ospf3-ls-ack",
+     "OSPFv3 link state acknowledgement of two LSA headers.",
+     Ether(dst="33:33:00:00:00:05", src=MAC_A) / ospf3_ip(src="fe80::a00:20ff:fe07:d63")
+     / OSPFv3_Hdr(type=5, src="10.0.0.2", area="0.0.0.0") / OSPFv3_LSAck(lsaheaders=OSPF3_LSA_HEADERS)),
+    ("ospf3-update-cut",
+     "The OSPFv3 link state update above, cut off by the capture in the address of the "
+     "intra-area prefix LSA's third prefix (a /128).",
+     Ether(bytes(OSPF3_UPDATE)[:len(OSPF3_UPDATE) - 10])),
+    ("ospf3-bad-prefixes",
+     "OSPFv3 link state update whose prefixes do not fit: a link LSA's /64 claims 128 bits "
+     "(its address would pass the LSA's end), an intra-area prefix LSA's prefix length is "
+     "200; both LSAs' lengths and checksums are sound.",
+     Ether(dst="33:33:00:00:00:05", src=MAC_R) / ospf3_ip()
+     / OSPFv3_Hdr(type=4, src="10.0.0.1", area="0.0.0.0") / OSPFv3_LSUpd(lsacount=2)
+     / Raw(ospf3_patched_lsa(OSPFv3_Link_LSA(age=1, id="0.0.0.5", adrouter="10.0.0.1", seq=0x80000001, prio=1,
+                                             options=0x13, lladdr="fe80::200:cff:fe12:3456",
+                                             prefixlist=[OSPFv3_Prefix_Item(prefix="2001:db8:1::/64", metric=0)]),
+                             44, 128)
+           + ospf3_patched_lsa(OSPFv3_Intra_Area_Prefix_LSA(age=1, id="0.0.0.0", adrouter="10.0.0.1",
+                                                            seq=0x80000003, reflstype=0x2001, reflsid="0.0.0.0",
+                                                            refadrouter="10.0.0.1",
+                                                            prefixlist=[OSPFv3_Prefix_Item(prefix="2001:db8:2::/64",
+                                                                                           metric=10)]),
+                               32, 200))),
+]
+
+
+# --- Tunnels: GRE (versions 0 and 1, ERSPAN), IP in IP, VXLAN, Geneve; ESP and AH ----
+from scapy.all import AH, ESP, GRE, GRE_PPTP, ICMP, ISAKMP, VXLAN  # noqa: E402
+from scapy.contrib.erspan import ERSPAN_II  # noqa: E402
+from scapy.contrib.geneve import GENEVE, GeneveOptions  # noqa: E402
+
+
+def ip4(**kw):
+    return eth() / IP(src="192.9.200.25", dst="192.9.200.26", **kw)
+
+
+def ip6(**kw):
+    return eth() / IPv6(src="2001:db8::25", dst="2001:db8::26", **kw)
+
+
+INNER_ECHO = IP(src="10.1.1.1", dst="10.1.1.2", id=0x0500) / ICMP(id=0x10, seq=1) / Raw(b"tunnel")
+ARP_INNER = (Ether(dst="ff:ff:ff:ff:ff:ff", src="02:00:00:00:00:01")
+             / ARP(op=1, hwsrc="02:00:00:00:00:01", psrc="10.2.2.1", pdst="10.2.2.2"))
+ICV12 = bytes.fromhex("8a1e33c47d02f91b66a0e5d3")
+
+
+def nested_gre(depth):
+    packet = INNER_ECHO
+    for _ in range(depth):
+        packet = IP(src="10.0.0.1", dst="10.0.0.2") / GRE() / packet
+    return eth() / packet
+
+
+FRAMES += [
+    ("gre-ipv4",
+     "GRE without options (version 0) around an IPv4 ICMP echo request.",
+     ip4(id=0x0601) / GRE() / INNER_ECHO),
+    ("gre-key-seq-ipv6",
+     "GRE over IPv6 with a key (1000) and a sequence number (7) around an IPv6 UDP datagram.",
+     ip6() / GRE(key_present=1, seqnum_present=1, key=1000, sequence_number=7)
+     / IPv6(src="2001:db8:1::1", dst="2001:db8:1::2") / UDP(sport=5000, dport=7) / Raw(b"gre6")),
+    ("gre-teb-checksum",
+     "GRE with a checksum, a key and a sequence number carrying an Ethernet frame "
+     "(transparent bridging), an ARP request inside.",
+     ip4(id=0x0602) / GRE(chksum_present=1, key_present=1, seqnum_present=1, key=0x0A0B0C0D,
+                          sequence_number=1, proto=0x6558)
+     / Ether(dst="ff:ff:ff:ff:ff:ff", src="02:00:00:00:00:01")
+     / ARP(op=1, hwsrc="02:00:00:00:00:01", psrc="10.2.2.1", pdst="10.2.2.2")),
+    ("gre-pptp",
+     "PPTP's enhanced GRE (version 1) with a sequence and an acknowledgment number, call "
+     "ID 0x4000, around a PPP frame (an LCP echo request).",
+     ip4(id=0x0603) / GRE_PPTP(seqnum_present=1, acknum_present=1, call_id=0x4000,
+                               sequence_number=12, ack_number=11)
+     / Raw(bytes.fromhex("ff03c0210901000801020304"))),
+    ("gre-pptp-ack",
+     "PPTP's enhanced GRE carrying an acknowledgment alone, no payload.",
+     ip4(id=0x0604) / GRE_PPTP(acknum_present=1, call_id=0x4001, ack_number=99)),
+    ("gre-truncated",
+     "GRE with a key and a sequence number, the frame cut inside the key.",
+     Ether(bytes(ip4(id=0x0605) / GRE(key_present=1, seqnum_present=1, key=5, sequence_number=6)
+                 / INNER_ECHO)[:40])),
+    ("gre-nested",
+     "IPv4 GRE nested ten deep around an ICMP echo request: more levels than the frame's hand-backs.",
+     nested_gre(10)),
+    ("gre-erspan",
+     "GRE with a sequence number carrying ERSPAN type II (VLAN 10, 802.1Q, session 5, "
+     "index 0x12345) and the mirrored Ethernet frame, an ICMP echo request.",
+     ip4(id=0x0606) / GRE(seqnum_present=1, sequence_number=3, proto=0x88BE)
+     / ERSPAN_II(ver=1, vlan=10, cos=5, en=2, t=0, session_id=5, index=0x12345)
+     / Ether(dst="02:00:00:00:00:02", src="02:00:00:00:00:01") / INNER_ECHO),
+    ("ipip",
+     "IPv4 in IPv4 (protocol 4) around a UDP DNS query.",
+     ip4(id=0x0610) / IP(src="10.3.3.1", dst="10.3.3.2", id=0x0611)
+     / UDP(sport=1031, dport=53) / DNS(id=0x1234, qd=DNSQR(qname="example.org"))),
+    ("ipv6-in-ipv6",
+     "IPv6 in IPv6 (next header 41) around an ICMPv6 echo request.",
+     ip6() / IPv6(src="2001:db8:2::1", dst="2001:db8:2::2") / ICMPv6EchoRequest(id=2, seq=3, data=b"6in6")),
+    ("vxlan",
+     "VXLAN (VNI 100) on UDP 4789 around an Ethernet frame with an ICMP echo request.",
+     ip4(id=0x0620) / UDP(sport=49152, dport=4789) / VXLAN(flags=0x08, vni=100)
+     / Ether(dst="02:00:00:00:00:02", src="02:00:00:00:00:01") / INNER_ECHO),
+    ("vxlan-ipv6",
+     "VXLAN over IPv6 (VNI 5000) around an Ethernet frame with an ARP request.",
+     ip6() / UDP(sport=49153, dport=4789) / VXLAN(flags=0x08, vni=5000) / ARP_INNER),
+    ("geneve-options",
+     "Geneve (VNI 0x123456) with two options, one critical, around an Ethernet frame with "
+     "an ARP request.",
+     ip4(id=0x0621) / UDP(sport=49154, dport=6081)
+     / GENEVE(vni=0x123456, proto=0x6558, critical=1,
+              options=[GeneveOptions(classid=0x0102, type=0x80, data=b"\x00\x00\x00\x01"),
+                       GeneveOptions(classid=0xFFFF, type=3, data=b"abcdefgh")])
+     / ARP_INNER),
+    ("geneve-ipv4",
+     "Geneve without options carrying an IPv4 packet (an ICMP echo request) directly.",
+     ip4(id=0x0622) / UDP(sport=49155, dport=6081) / GENEVE(vni=7, proto=0x0800) / INNER_ECHO),
+    ("geneve-cut",
+     "Geneve whose options length (4 words) passes the end of the frame.",
+     ip4(id=0x0623) / UDP(sport=49156, dport=6081) / GENEVE(vni=8, proto=0x6558, optionlen=4)
+     / Raw(b"\x01\x02\x03\x04\x05\x06")),
+    ("geneve-option-overrun",
+     "Geneve whose one option says 3 words of data where the options length leaves 1, "
+     "around an Ethernet frame with an ARP request.",
+     ip4(id=0x0624) / UDP(sport=49157, dport=6081)
+     / GENEVE(vni=9, proto=0x6558, optionlen=2,
+              options=[GeneveOptions(classid=0x0101, type=1, length=3, data=b"\x00\x00\x00\x02")])
+     / ARP_INNER),
+    ("vxlan-cut",
+     "VXLAN whose frame ends inside the inner Ethernet header.",
+     Ether(bytes(ip4(id=0x0625) / UDP(sport=49158, dport=4789) / VXLAN(flags=0x08, vni=101)
+                 / Ether(dst="02:00:00:00:00:02", src="02:00:00:00:00:01") / INNER_ECHO)[:60])),
+    ("esp",
+     "ESP over IPv4 (SPI 0x1000, sequence 1): the encrypted payload and its ICV as bytes.",
+     ip4(id=0x0630) / ESP(spi=0x1000, seq=1) / Raw(bytes(range(0x20, 0x50)))),
+    ("esp-ipv6",
+     "ESP over IPv6 (SPI 0xC0FFEE01, sequence 42).",
+     ip6() / ESP(spi=0xC0FFEE01, seq=42) / Raw(bytes(range(0x80, 0xA0)))),
+    ("esp-cut",
+     "ESP over IPv4 whose frame ends inside the sequence number.",
+     Ether(bytes(ip4(id=0x0636) / ESP(spi=0x1001, seq=2) / Raw(b"\x00" * 8))[:40])),
+    ("ah-tcp",
+     "AH over IPv4 (transport mode, HMAC-SHA1-96) in front of a TCP SYN.",
+     ip4(id=0x0631) / AH(nh=6, payloadlen=4, spi=0x2000, seq=5, icv=ICV12)
+     / TCP(sport=40002, dport=22, seq=1, flags="S", window=1024)),
+    ("ah-ipv6-icmpv6",
+     "AH over IPv6 in front of an ICMPv6 echo request.",
+     ip6() / AH(nh=58, payloadlen=4, spi=0x2001, seq=6, icv=ICV12)
+     / ICMPv6EchoRequest(id=4, seq=1, data=b"ah6")),
+    ("ah-ipv6-tunnel",
+     "AH over IPv6 in tunnel mode: an IPv6 UDP datagram inside.",
+     ip6() / AH(nh=41, payloadlen=4, spi=0x2002, seq=7, icv=ICV12)
+     / IPv6(src="2001:db8:3::1", dst="2001:db8:3::2") / UDP(sport=4000, dport=4001) / Raw(b"tun")),
+    ("ah-cut",
+     "AH whose payload length (10: 48 bytes) passes the end of the frame.",
+     ip4(id=0x0632) / AH(nh=6, payloadlen=10, spi=0x2003, seq=8, icv=ICV12)),
+    ("esp-udp",
+     "ESP in UDP on port 4500 (NAT traversal), SPI 0xFF001234: the first byte alone would "
+     "read as a keepalive.",
+     ip4(id=0x0633) / UDP(sport=4500, dport=4500, chksum=0) / ESP(spi=0xFF001234, seq=9)
+     / Raw(bytes(range(0x40, 0x60)))),
+    ("nat-keepalive",
+     "NAT keepalive: one 0xFF byte to UDP port 4500, padded to 60 bytes.",
+     ip4(id=0x0634) / UDP(sport=4500, dport=4500) / Raw(b"\xff") / Padding(b"\x00" * 17)),
+    ("nat-t-ike",
+     "An IKEv2 IKE_AUTH request on UDP port 4500 behind the non-ESP marker (shown as data).",
+     ip4(id=0x0635) / UDP(sport=4500, dport=4500) / Raw(b"\x00\x00\x00\x00")
+     / ISAKMP(init_cookie=bytes.fromhex("1122334455667788"), resp_cookie=bytes.fromhex("99aabbccddeeff00"),
+              next_payload=46, version=0x20, exch_type=35, flags=0x08, id=1)
+     / Raw(bytes.fromhex("00000024") + bytes(32))),
+]
+
+
+# Flow export: sFlow version 5, NetFlow versions 5 and 9, IPFIX.
+import socket  # noqa: E402
+
+
+def words(*values):
+    return struct.pack("!%dI" % len(values), *values)
+
+
+def sflow_part(fmt, body):
+    """A sample or a record: its format word, its length, its body."""
+    return words(fmt, len(body)) + body
+
+
+def sflow(agent, seq, uptime, samples, sub=0):
+    family = (2, socket.AF_INET6) if ":" in agent else (1, socket.AF_INET)
+    return Raw(words(5, family[0]) + socket.inet_pton(family[1], agent)
+               + words(sub, seq, uptime, len(samples)) + b"".join(samples))
+
+
+def flow_sample(seq, source, rate, pool, drops, inp, out, records):
+    return sflow_part(1, words(seq, source, rate, pool, drops, inp, out, len(records)) + b"".join(records))
+
+
+def counter_sample(seq, source, records):
+    return sflow_part(2, words(seq, source, len(records)) + b"".join(records))
+
+
+def raw_header(protocol, frame_length, stripped, header):
+    return sflow_part(1, words(protocol, frame_length, stripped, len(header)) + header + bytes(-len(header) % 4))
+
+
+def to_collector(datagram, dport, src="192.9.200.1"):
+    return eth() / IP(src=src, dst="192.9.200.26", id=0x0301) / UDP(sport=50000, dport=dport) / datagram
+
+
+# A whole frame of a connection's first segment: its header copy ends where its IPv4
+# packet does.
+SAMPLED = bytes(eth(dst=MAC_R) / IP(src="192.9.200.25", dst="10.1.2.3", id=0x4242)
+                / TCP(sport=40000, dport=443, seq=1000, flags="S", window=64240))
+SFLOW_SWITCH = sflow_part(1001, words(10, 0, 20, 3))
+SFLOW_INTERFACE = sflow_part(1, words(7, 6) + struct.pack("!Q", 1000000000) + words(1, 3)
+                             + struct.pack("!Q", 123456789012) + words(1000, 20, 30, 1, 2, 0)
+                             + struct.pack("!Q", 987654321) + words(900, 10, 5, 0, 0, 0))
+SFLOW_ETHERNET = sflow_part(2, words(1, 2, 3, 4, 0, 5, 0, 0, 0, 0, 6, 0, 7))
+
+FRAMES += [
+    ("sflow-flow",
+     "sFlow datagram of an IPv4 agent: one flow sample (1 in 512 on interface 3) whose raw "
+     "header record holds a whole Ethernet frame (a TCP SYN), then a switch record.",
+     to_collector(sflow("192.9.200.1", 17, 3600000, [
+         flow_sample(5, 3, 512, 2560, 0, 3, 5, [raw_header(1, len(SAMPLED) + 4, 4, SAMPLED), SFLOW_SWITCH])]),
+         6343)),
+    ("sflow-flow6",
+     "sFlow datagram of an IPv6 agent: a flow sample of a dropped packet with switch and "
+     "router (IPv6 next hop) records, then a raw header record holding an IPv4 packet.",
+     to_collector(sflow("2001:db8::1", 18, 3601000, [
+         flow_sample(6, 0x02000007, 256, 1280, 2, 7, 0x40000000, [
+             SFLOW_SWITCH,
+             sflow_part(1002, words(2) + socket.inet_pton(socket.AF_INET6, "2001:db8::fe") + words(64, 48)),
+             raw_header(11, len(SAMPLED) - 14, 0, SAMPLED[14:])])], sub=1), 6343)),
+    ("sflow-counters",
+     "sFlow counters sample of interface 7 (generic interface and Ethernet counters), then "
+     "a sample of another enterprise.",
+     to_collector(sflow("192.9.200.1", 19, 3602000, [
+         counter_sample(9, 7, [SFLOW_INTERFACE, SFLOW_ETHERNET]),
+         sflow_part(4413 << 12 | 5, bytes(range(8)))]), 6343)),
+    ("sflow-cut",
+     "sFlow datagram: a flow sample with a router record (IPv4 next hop) and a user record, "
+     "then a counters sample whose length runs past the datagram's end.",
+     to_collector(sflow("192.9.200.1", 20, 3603000, [
+         flow_sample(7, 3, 512, 3072, 0, 3, 0x80000002, [
+             sflow_part(1002, words(1) + socket.inet_aton("192.9.200.254") + words(24, 16)),
+             sflow_part(1004, words(106, 5) + b"alice\x00\x00\x00" + words(106, 3) + b"bob\x00")]),
+         counter_sample(10, 3, [SFLOW_INTERFACE])[:40]]), 6343)),
+]
+
+
+def halves(*values):
+    return struct.pack("!%dH" % len(values), *values)
+
+
+def flow_set(set_id, body, pad=0):
+    body += bytes(pad)
+    return halves(set_id, len(body) + 4) + body
+
+
+def flow_template(template_id, fields):
+    return halves(template_id, len(fields)) + b"".join(halves(*field) for field in fields)
+
+
+def ipfix(sequence, sets):
+    body = words(1797000000, sequence, 1) + b"".join(sets)
+    return Raw(halves(10, len(body) + 4) + body)
+
+
+NETFLOW_V5 = (halves(5, 2) + words(3600000, 1797000000, 500, 1000) + bytes([0, 1]) + halves(0x4000 | 100)
+              # a TCP flow with SYN, FIN, PSH and ACK seen, between two autonomous systems
+              + bytes([192, 9, 200, 25, 10, 1, 2, 3, 192, 9, 200, 254]) + halves(3, 5)
+              + words(12, 1500, 3599000, 3600000) + halves(40000, 443) + bytes([0, 0x1B, 6, 0])
+              + halves(65001, 65002) + bytes([24, 16]) + halves(0)
+              # a single NTP datagram, expedited forwarding
+              + bytes([10, 1, 2, 3, 192, 9, 200, 25, 0, 0, 0, 0]) + halves(5, 3)
+              + words(1, 76, 3599500, 3599500) + halves(123, 123) + bytes([0, 0, 17, 0xB8])
+              + halves(0, 0) + bytes([8, 24]) + halves(0))
+
+FRAMES += [
+    ("netflow-v5",
+     "NetFlow version 5 export with deterministic 1-in-100 sampling: a TCP flow and a UDP flow.",
+     to_collector(Raw(NETFLOW_V5), 2055)),
+    ("netflow-v5-cut",
+     "NetFlow version 5 export to port 9995 whose second record is cut after 20 bytes.",
+     to_collector(Raw(NETFLOW_V5[:24 + 48 + 20]), 9995)),
+    ("netflow-v9",
+     "NetFlow version 9 export: a template flowset with an IPv4 and an IPv6 template, an "
+     "options template flowset (system scope, sampling interval and algorithm; 2 bytes of "
+     "padding), then a data flowset of template 256.",
+     to_collector(Raw(halves(9, 4) + words(3600000, 1797000000, 42, 7)
+                      + flow_set(0, flow_template(256, [(8, 4), (12, 4), (7, 2), (11, 2), (4, 1), (6, 1), (1, 4),
+                                                        (2, 4), (22, 4), (21, 4)])
+                                 + flow_template(257, [(27, 16), (28, 16), (1, 4)]))
+                      + flow_set(1, halves(258, 4, 8) + halves(1, 4) + halves(34, 4, 35, 1), pad=2)
+                      + flow_set(256, bytes([192, 9, 200, 25, 10, 1, 2, 3]) + halves(40000, 443) + bytes([6, 0x18])
+                                 + words(1500, 12, 3599000, 3600000), pad=2)), 2055)),
+    ("ipfix",
+     "IPFIX message: a template set (addresses, protocol, octets, start and end in "
+     "milliseconds), an options template set scoped by interface, then a data set.",
+     to_collector(ipfix(99, [
+         flow_set(2, flow_template(300, [(8, 4), (12, 4), (4, 1), (1, 8), (152, 8), (153, 8)])),
+         flow_set(3, halves(301, 2, 1) + halves(10, 4, 41, 8)),
+         flow_set(300, bytes([192, 9, 200, 25, 10, 1, 2, 3, 17])
+                  + struct.pack("!QQQ", 4000, 1797000000000, 1797000001000))]), 4739)),
+    ("ipfix-enterprise",
+     "IPFIX template set whose first template has an enterprise's own field (enterprise 9), "
+     "then a second template.",
+     to_collector(ipfix(100, [
+         flow_set(2, halves(400, 3) + halves(8, 4) + halves(0x8000 | 5, 2) + words(9) + halves(12, 4)
+                  + flow_template(401, [(1, 4)]))]), 4739)),
+]
+
+
+# --- Packets inside packets: each inner IPv4 header places its own transport header and
+# only ever shortens what is decodable ------------------------------------------------
+LONG_SAMPLED = bytes(eth(dst=MAC_R) / IP(src="192.9.200.25", dst="10.1.2.3", id=0x4343)
+                     / TCP(sport=40001, dport=80, seq=5000, flags="PA") / Raw(b"GET /" + b"x" * 150))
+
+FRAMES += [
+    ("ipv4-in-ipv6",
+     "IPv4 in IPv6 (next header 4): the inner ICMP echo request stands behind the inner "
+     "IPv4 header, not where the IPv6 header's length would put it.",
+     ip6(nh=4) / IP(src="10.4.4.1", dst="10.4.4.2", id=0x0701) / ICMP(id=7, seq=1) / Raw(b"ping")),
+    ("ipip-outer-options",
+     "IPv4 in IPv4 behind an outer header with a Router Alert option: the inner UDP "
+     "datagram stands behind the inner header, which has no options.",
+     ip4(id=0x0702, options=[IPOption_Router_Alert()]) / IP(src="10.5.5.1", dst="10.5.5.2", id=0x0703)
+     / UDP(sport=1040, dport=7) / Raw(b"echo")),
+    ("ah-ipv4-tunnel",
+     "AH in tunnel mode: an IPv4 packet behind AH, its TCP segment decoded.",
+     ip4(id=0x0704) / AH(nh=4, payloadlen=4, spi=0x2004, seq=8, icv=ICV12)
+     / IP(src="10.6.6.1", dst="10.6.6.2", id=0x0705) / TCP(sport=40003, dport=22, seq=1, flags="S")),
+    ("sflow-ipv6-cut-sample",
+     "sFlow to an IPv6 collector: a raw header record holding the first 64 bytes of a "
+     "179-byte frame, then a switch record. The sampled packet's own lengths do not reach "
+     "past the 64 bytes, and its TCP header stands at its place.",
+     eth() / IPv6(src="2001:db8::1", dst="2001:db8::26") / UDP(sport=50000, dport=6343)
+     / sflow("2001:db8::1", 21, 3604000, [
+         flow_sample(8, 3, 512, 4096, 0, 3, 5, [raw_header(1, len(LONG_SAMPLED) + 4, 4, LONG_SAMPLED[:64]),
+                                                SFLOW_SWITCH])])),
+]
+
+
 def main():
     packets = []
     lines = ["// Generated by tests/golden/make_graph_frames.py (scapy); do not edit.\n"]
