@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "base/line_text.h"
 #include "base/text_format.h"
@@ -31,11 +32,18 @@ void renderByDisplayType(FieldCall& call);
 // A field that runs past the decodable length, over the available bytes only.
 void renderCutField(FieldCall& call);
 
-// "%02X." for each of the first count bytes, each ANDed with mask.
+// "%02X." for each of the first count bytes, each ANDed with mask. Composed a few bytes
+// at a time so that the line takes one append per chunk rather than three per byte.
 inline void appendDottedHex(LineText& text, const FieldBytes& bytes, int count, uint8_t mask) {
-    for (int i = 0; i < count; ++i) {
-        appendHexByte(text, bytes.at(i) & mask);
-        text.push('.');
+    constexpr int kChunkBytes = 16;
+    char chunk[3 * kChunkBytes];
+    for (int i = 0; i < count;) {
+        std::size_t n = 0;
+        for (const int stop = count - i < kChunkBytes ? count : i + kChunkBytes; i < stop; ++i, n += 3) {
+            std::memcpy(chunk + n, kDigitTables.upper[bytes.at(i) & mask], 2);
+            chunk[n + 2] = '.';
+        }
+        text.append({chunk, n});
     }
 }
 
