@@ -52,7 +52,7 @@ const char* composeAddressName(AddressNameBuffer& composed, const char* prefix, 
     name.append({prefix, length});
     if (length < kPrefixShown) name.push('_');
     for (int i = 3; i < 6; ++i) appendHexByte(name, address[i]);
-    return composed;
+    return name.c_str();
 }
 
 }  // namespace

@@ -46,6 +46,28 @@ void writeRepeatSuffix(FieldRecord& record, int32_t repeatIndex) {
     appendSigned(suffix, repeatIndex, 3);
     suffix.push('/');
     appendSigned(suffix, record.frameOffset, 4, '0');
+    suffix.terminate();
+}
+
+// A field's line is composed where the host's pool will hold it when the pool has room
+// for a whole line (and its record) at the cursor, so that it is never copied; otherwise
+// in the scratch, and stored as far as it fits. Returns whether a line was composed.
+bool composeFieldLine(Walk& walk, const RenderScope& scope, FieldRecord& record, bool& fieldCut) {
+    Decoder& decoder = walk.decoder;
+    if (char* place = roomForLine(decoder, walk.lineCount)) {
+        LineText line(place, decoder.state.lineWidth, LineText::Window{});
+        fieldCut = formatField(scope, record, line, walk.decodable) == 0;
+        if (line.empty()) return false;
+        const LinePosition position{record.layerIndex, record.frameOffset, record.byteLength, record.valueMask};
+        reserveLine(decoder, line.size(), walk.lineCount, &position);
+        return true;
+    }
+    LineText& line = walk.scratch;
+    line.clear();
+    fieldCut = formatField(scope, record, line, walk.decodable) == 0;
+    if (line.empty()) return false;
+    store(walk, line.c_str(), record);
+    return true;
 }
 
 void storeTitleLines(Walk& walk, const FieldRecord& record) {
@@ -151,15 +173,18 @@ void walkPreparedList(Decoder& decoder, uint16_t& lineCount, uint16_t decodableL
         if (!visible || firstNeeded > walk.decodable) {
             endGroup(walk, record);
         } else {
-            walk.scratch.clear();
             ++state.fieldsFormatted;
             const uint16_t linesBefore = lineCount;
-            if (record.recordKind == kKindLayerTitle && record.frameOffset < walk.decodable)
+            bool composed;
+            if (record.recordKind == kKindLayerTitle && record.frameOffset < walk.decodable) {
+                walk.scratch.clear();
                 storeTitleLines(walk, record);
-            else
-                fieldCut = formatField(scope, record, walk.scratch, walk.decodable) == 0;
-            if (!walk.scratch.empty()) store(walk, walk.scratch.c_str(), record);
-            stored = lineCount != linesBefore || !walk.scratch.empty();
+                composed = !walk.scratch.empty();
+                if (composed) store(walk, walk.scratch.c_str(), record);
+            } else {
+                composed = composeFieldLine(walk, scope, record, fieldCut);
+            }
+            stored = lineCount != linesBefore || composed;
         }
 
         const bool moved = walk.inGroup && (stored || fieldCut ? advanceGroup(walk, record) : skipSilentElements(walk, scope, record));

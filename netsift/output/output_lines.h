@@ -1,5 +1,7 @@
 // The host's output buffer: OutputLine records, then the pool of NUL-terminated texts.
-// reserveLine is the only writer of lines (appendLine copies a composed one); addMoreMarker marks a decode that lost lines.
+// reserveLine is the only writer of lines' records and NULs: field lines are composed at
+// the place roomForLine gives, other lines are copied in by appendLine; addMoreMarker
+// marks a decode that lost lines.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,12 @@ struct LinePosition {
 // NUL included: the caller writes the characters where it points. nullptr = refused, as
 // appendLine refuses.
 char* reserveLine(Decoder& decoder, std::size_t length, uint16_t& lineCount, const LinePosition* position = nullptr);
+
+// Where a line of up to lineWidth characters would be stored, when both it and its record
+// are sure to fit (and the width is at least 1): a line composed there is then stored by
+// reserveLine with its length, and no byte past its text is ever written. nullptr when
+// the line might be refused or cut by the buffer's end.
+char* roomForLine(const Decoder& decoder, uint16_t lineCount);
 
 // 0 = stored; 1 = refused (limit reached, or the record or text would pass bufferSize).
 int appendLine(Decoder& decoder, const char* text, uint16_t& lineCount, const LinePosition* position = nullptr);

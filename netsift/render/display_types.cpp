@@ -43,7 +43,7 @@ void appendBitDiagram(FieldCall& call) {
     } else {
         return;
     }
-    call.valueName = call.ownName;
+    call.valueName = name.c_str();
 }
 
 char printableOrDot(uint8_t byte) { return isPrintableByte(byte) ? static_cast<char>(byte) : '.'; }
