@@ -54,6 +54,14 @@ public:
             cut_ = window_;
         }
     }
+    // Room for count more characters, which the caller then writes; null, with nothing
+    // changed, when they would not all fit.
+    char* extend(std::size_t count) {
+        if (count > cap_ - 1 - len_) return nullptr;
+        char* at = buf_ + len_;
+        len_ += count;
+        return at;
+    }
     void push(char c) {
         if (len_ + 1 >= cap_) {
             cut_ = window_;

@@ -59,7 +59,7 @@ bool composeFieldLine(Walk& walk, const RenderScope& scope, FieldRecord& record,
         fieldCut = formatField(scope, record, line, walk.decodable) == 0;
         if (line.empty()) return false;
         const LinePosition position{record.layerIndex, record.frameOffset, record.byteLength, record.valueMask};
-        reserveLine(decoder, line.size(), walk.lineCount, &position);
+        commitLine(decoder, line.size(), walk.lineCount, position);
         return true;
     }
     LineText& line = walk.scratch;

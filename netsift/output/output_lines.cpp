@@ -25,15 +25,6 @@ char* textOfRecord(const Decoder& decoder, uint16_t index) {
 
 uint8_t* textPoolStart(const Decoder& decoder) { return decoder.state.lines + std::size_t{decoder.state.lineLimit} * kRecordSize; }
 
-char* roomForLine(const Decoder& decoder, uint16_t lineCount) {
-    const DecodeStateVars& state = decoder.state;
-    if (lineCount >= state.lineLimit || state.lineWidth == 0) return nullptr;
-    uint8_t* end = bufferEnd(decoder);
-    if (recordAt(decoder, lineCount) + kRecordSize > end) return nullptr;
-    if (state.textCursor >= end || std::size_t{state.lineWidth} + 1 > static_cast<std::size_t>(end - state.textCursor)) return nullptr;
-    return reinterpret_cast<char*>(state.textCursor);
-}
-
 char* reserveLine(Decoder& decoder, std::size_t length, uint16_t& lineCount, const LinePosition* position) {
     if (lineCount >= decoder.state.lineLimit) return nullptr;
 

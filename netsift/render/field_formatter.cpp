@@ -113,13 +113,21 @@ void formatLinePrefix(const DataFiles& data, const FieldRecord& record, LineText
     low = (low & keepLow) | (kBlanks & ~keepLow);
     high = (high & keepHigh) | (kBlanks & ~keepHigh);
 
-    char prefix[kShownLayerLength + 1 + 16];
+    constexpr std::size_t kPrefixLength = kShownLayerLength + 1 + kShownNameLength + 1;
     const uint64_t column = layerColumnWord(data, record.layerIndex);
+    destination.clear();
+    if (char* out = destination.extend(kPrefixLength)) {
+        std::memcpy(out, &column, kShownLayerLength + 1);
+        std::memcpy(out + kShownLayerLength + 1, &low, 8);
+        std::memcpy(out + kShownLayerLength + 1 + 8, &high, kPrefixLength - (kShownLayerLength + 1 + 8));
+        return;
+    }
+    char prefix[kShownLayerLength + 1 + 16];
     std::memcpy(prefix, &column, 8);
     std::memcpy(prefix + kShownLayerLength + 1, &low, 8);
     std::memcpy(prefix + kShownLayerLength + 1 + 8, &high, 8);
-    destination.clear();
-    destination.append({prefix, kShownLayerLength + 1 + kShownNameLength + 1});
+    // Only a text narrower than the prefix gets here, and it keeps what fits.
+    for (std::size_t i = 0; i < kPrefixLength; ++i) destination.push(prefix[i]);
 }
 
 bool fieldCanShow(const RenderScope& scope, const FieldRecord& record) {
