@@ -62,6 +62,14 @@ public:
         len_ += count;
         return at;
     }
+    // count copies of c, as far as they fit.
+    void fill(char c, std::size_t count) {
+        const std::size_t room = cap_ - 1 - len_;
+        const std::size_t kept = count <= room ? count : room;
+        std::memset(buf_ + len_, c, kept);
+        len_ += kept;
+        if (kept < count) cut_ = window_;
+    }
     void push(char c) {
         if (len_ + 1 >= cap_) {
             cut_ = window_;

@@ -58,6 +58,12 @@ bool kindHasRendering(uint8_t kind) {
 // prefix, so their line holds only a value name, if any.
 void renderByRecordKind(FieldCall& call) {
     FieldRecord& record = call.record;
+    // Most records are plain fields, shown by their display type alone.
+    if (record.recordKind == kKindField || record.recordKind == kKindPayload) {
+        formatLinePrefix(call.scope.data, record, call.text);
+        renderByDisplayType(call);
+        return;
+    }
     if (!kindHasRendering(record.recordKind)) return;
     const unsigned first = call.bytes.at(0);
     const unsigned second = call.bytes.at(1);
