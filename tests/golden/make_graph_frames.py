@@ -146,8 +146,7 @@ FRAMES = [
      / TCP(sport=40002, dport=25, seq=7, ack=8, flags="A", dataofs=8, window=1024)
      / Raw(b"\x02\x04\x05\xb4\x08\x01\x00\x00\x00\x00\x00\x00" + b"QUIT")),
     ("ipv4-router-alert-igmp",
-     "IPv4 with a first option Router Alert and IGMP behind it, which no rule names: its "
-     "bytes are shown as data.",
+     "IPv4 with a first option Router Alert and an IGMPv3 report of one record behind it.",
      Ether(dst="01:00:5e:00:00:16", src=MAC_A)
      / IP(src="192.9.200.25", dst="224.0.0.22", id=0x0204, ttl=1, proto=2, options=[IPOption_Router_Alert()])
      / Raw(b"\x22\x00\xf9\x02\x00\x00\x00\x01\x04\x00\x00\x00\xef\x01\x02\x03")),
@@ -559,6 +558,441 @@ FRAMES += [
     ("stp-tcn",
      "Topology change notification BPDU: four bytes, then the frame's padding.",
      bpdu(Raw(b"\x00\x00\x00\x80"))),
+]
+
+
+from scapy.contrib.ospf import (OSPF_DBDesc, OSPF_External_LSA, OSPF_Hdr, OSPF_Hello, OSPF_Link,  # noqa: E402
+                                OSPF_LSA_Hdr, OSPF_LSAck, OSPF_LSReq, OSPF_LSReq_Item, OSPF_LSUpd,
+                                OSPF_Network_LSA, OSPF_Router_LSA, OSPF_SummaryIP_LSA, OSPF_SummaryASBR_LSA,
+                                OSPF_NSSA_External_LSA, OSPF_Area_Scope_Opaque_LSA)
+from scapy.contrib.ripng import RIPng, RIPngEntry  # noqa: E402
+from scapy.layers.rip import RIP, RIPAuth, RIPEntry  # noqa: E402
+
+
+def ospf_ip(src="192.9.200.1", dst="224.0.0.5", ident=0x0401):
+    return IP(src=src, dst=dst, id=ident, ttl=1, tos=0xC0, proto=89)
+
+
+OSPF_LSA_HEADERS = [
+    OSPF_LSA_Hdr(age=310, options=0x22, type=1, id="10.0.0.1", adrouter="10.0.0.1", seq=0x80000005,
+                 chksum=0x3A1F, len=48),
+    OSPF_LSA_Hdr(age=1200, options=0x22, type=2, id="192.9.200.1", adrouter="10.0.0.1", seq=0x80000002,
+                 chksum=0x7B2C, len=32),
+]
+
+def rip_ip(src="192.9.200.1", dst="224.0.0.9", ident=0x0501):
+    return IP(src=src, dst=dst, id=ident, ttl=1) / UDP(sport=520, dport=520)
+
+
+def ripng_ip(src="fe80::200:cff:fe12:3456", dst="ff02::9"):
+    return IPv6(src=src, dst=dst, hlim=255) / UDP(sport=521, dport=521)
+
+
+RIP_CUT = (Ether(dst="01:00:5e:00:00:09", src=MAC_R) / rip_ip(ident=0x0505) / RIP(cmd=2, version=2)
+           / RIPEntry(addr="10.3.0.0", mask="255.255.0.0", metric=1)
+           / RIPEntry(addr="10.4.0.0", mask="255.255.0.0", metric=2))
+
+# Routing protocols: OSPFv2, RIP, RIPng
+FRAMES += [
+    ("ospf-hello",
+     "OSPFv2 hello of the designated router on a broadcast network, no authentication: "
+     "option E, two neighbours.",
+     Ether(dst="01:00:5e:00:00:05", src=MAC_R) / ospf_ip()
+     / OSPF_Hdr(type=1, src="10.0.0.1", area="0.0.0.0")
+     / OSPF_Hello(mask="255.255.255.0", hellointerval=10, options=0x02, prio=1, deadinterval=40,
+                  router="192.9.200.1", backup="192.9.200.2", neighbors=["10.0.0.2", "10.0.0.3"])),
+    ("ospf-db-description",
+     "OSPFv2 database description with a simple password: more and master set, two LSA "
+     "headers.",
+     eth(dst=MAC_A, src=MAC_R) / ospf_ip(dst="192.9.200.25", ident=0x0402)
+     / OSPF_Hdr(type=2, src="10.0.0.1", area="0.0.0.1", authtype=1, authdata=int.from_bytes(b"secret\0\0", "big"))
+     / OSPF_DBDesc(mtu=1500, options=0x42, dbdescr=0x03, ddseq=4711, lsaheaders=OSPF_LSA_HEADERS)),
+    ("ospf-ls-request",
+     "OSPFv2 link state request of a router, a network and an AS-external LSA.",
+     eth(dst=MAC_R, src=MAC_A) / ospf_ip(src="192.9.200.25", dst="192.9.200.1", ident=0x0403)
+     / OSPF_Hdr(type=3, src="10.0.0.2", area="0.0.0.1")
+     / OSPF_LSReq(requests=[OSPF_LSReq_Item(type=1, id="10.0.0.1", adrouter="10.0.0.1"),
+                            OSPF_LSReq_Item(type=2, id="192.9.200.1", adrouter="10.0.0.1"),
+                            OSPF_LSReq_Item(type=5, id="172.16.0.0", adrouter="10.0.0.3")])),
+    ("ospf-ls-update",
+     "OSPFv2 link state update with MD5 authentication (key 7, a 16-byte digest behind the "
+     "packet): a router LSA of an ABR and ASBR with point-to-point, transit and stub links, "
+     "a network LSA with two routers, a summary LSA and a type 2 AS-external LSA.",
+     Ether(dst="01:00:5e:00:00:05", src=MAC_R) / ospf_ip(ident=0x0404)
+     / OSPF_Hdr(type=4, len=184, src="10.0.0.1", area="0.0.0.0", authtype=2, keyid=7, authdatalen=16,
+                seq=1700000000)
+     / OSPF_LSUpd(lsalist=[
+         OSPF_Router_LSA(age=1, options=0x22, id="10.0.0.1", adrouter="10.0.0.1", seq=0x80000006, flags=0x03,
+                         linklist=[OSPF_Link(id="10.0.0.2", data="10.1.1.1", type=1, metric=64),
+                                   OSPF_Link(id="192.9.200.1", data="192.9.200.1", type=2, metric=10),
+                                   OSPF_Link(id="10.1.1.0", data="255.255.255.252", type=3, metric=64)]),
+         OSPF_Network_LSA(age=1, options=0x22, id="192.9.200.1", adrouter="10.0.0.1", seq=0x80000003,
+                          mask="255.255.255.0", routerlist=["10.0.0.1", "10.0.0.2"]),
+         OSPF_SummaryIP_LSA(age=5, options=0x22, id="172.20.0.0", adrouter="10.0.0.1", seq=0x80000001,
+                            mask="255.255.0.0", metric=74),
+         OSPF_External_LSA(age=7, options=0x20, id="0.0.0.0", adrouter="10.0.0.1", seq=0x80000001,
+                           mask="0.0.0.0", ebit=1, metric=1, fwdaddr="0.0.0.0", tag=100)])
+     / Raw(bytes(range(0xA0, 0xB0)))),
+    ("ospf-ls-ack",
+     "OSPFv2 link state acknowledgement of two LSA headers.",
+     Ether(dst="01:00:5e:00:00:05", src=MAC_A) / ospf_ip(src="192.9.200.25", ident=0x0405)
+     / OSPF_Hdr(type=5, src="10.0.0.2", area="0.0.0.0") / OSPF_LSAck(lsaheaders=OSPF_LSA_HEADERS)),
+    ("ospf-nssa-update",
+     "OSPFv2 link state update in an NSSA area: an ASBR summary LSA, a type 1 NSSA external "
+     "LSA with a forwarding address, and an area-local opaque LSA (a traffic engineering "
+     "router address), whose body is not decoded.",
+     Ether(dst="01:00:5e:00:00:05", src=MAC_R) / ospf_ip(ident=0x0407)
+     / OSPF_Hdr(type=4, src="10.0.0.1", area="0.0.0.2")
+     / OSPF_LSUpd(lsalist=[
+         OSPF_SummaryASBR_LSA(age=3, options=0x20, id="10.0.0.9", adrouter="10.0.0.1", seq=0x80000004, metric=20),
+         OSPF_NSSA_External_LSA(age=3, options=0x08, id="172.30.0.0", adrouter="10.0.0.9", seq=0x80000002,
+                                mask="255.255.0.0", ebit=0, metric=30, fwdaddr="192.9.201.9", tag=0),
+         OSPF_Area_Scope_Opaque_LSA(age=3, options=0x62, id="1.0.0.0", adrouter="10.0.0.1", seq=0x80000001,
+                                    data=bytes.fromhex("00010004") + bytes([10, 0, 0, 1]))])),
+    ("ospf-update-cut",
+     "OSPFv2 link state update cut off by the capture in the second link of its router LSA.",
+     Ether(bytes(Ether(dst="01:00:5e:00:00:05", src=MAC_R) / ospf_ip(ident=0x0406)
+                 / OSPF_Hdr(type=4, src="10.0.0.1", area="0.0.0.0")
+                 / OSPF_LSUpd(lsalist=[
+                     OSPF_Router_LSA(age=1, options=0x22, id="10.0.0.1", adrouter="10.0.0.1", seq=0x80000006,
+                                     linklist=[OSPF_Link(id="10.0.0.2", data="10.1.1.1", type=1, metric=64),
+                                               OSPF_Link(id="10.1.1.0", data="255.255.255.252", type=3,
+                                                         metric=64)])]))[:14 + 20 + 24 + 4 + 20 + 4 + 12 + 6])),
+    ("rip-v1-response",
+     "RIPv1 response broadcast on the LAN: two routes.",
+     Ether(dst="ff:ff:ff:ff:ff:ff", src=MAC_R) / rip_ip(dst="192.9.200.255", ident=0x0501)
+     / RIP(cmd=2, version=1) / RIPEntry(addr="10.1.0.0", metric=1) / RIPEntry(addr="172.16.0.0", metric=3)),
+    ("rip-v2-request",
+     "RIPv2 request for the whole table: one entry of family 0, metric 16.",
+     Ether(dst="01:00:5e:00:00:09", src=MAC_A) / rip_ip(src="192.9.200.25", ident=0x0502)
+     / RIP(cmd=1, version=2) / RIPEntry(AF=0, metric=16)),
+    ("rip-v2-password",
+     "RIPv2 response with a simple password: a route with tag and next hop, a default route.",
+     Ether(dst="01:00:5e:00:00:09", src=MAC_R) / rip_ip(ident=0x0503) / RIP(cmd=2, version=2)
+     / RIPAuth(authtype=2, password=b"rip-key")
+     / RIPEntry(RouteTag=100, addr="10.1.0.0", mask="255.255.0.0", nextHop="192.9.200.2", metric=2)
+     / RIPEntry(addr="0.0.0.0", mask="0.0.0.0", metric=1)),
+    ("rip-v2-digest",
+     "RIPv2 response with keyed digest authentication (key 1): a route, then the 16-byte "
+     "digest in its trailer entry.",
+     Ether(dst="01:00:5e:00:00:09", src=MAC_R) / rip_ip(ident=0x0504) / RIP(cmd=2, version=2)
+     / RIPAuth(authtype=3, digestoffset=44, keyid=1, authdatalen=20, seqnum=1700000001)
+     / RIPEntry(addr="10.2.0.0", mask="255.255.0.0", metric=4)
+     / RIPAuth(authtype=1, authdata=bytes(range(0xB0, 0xC0)))),
+    ("rip-v2-cut",
+     "RIPv2 response cut off by the capture in its second route.",
+     Ether(bytes(RIP_CUT)[:len(RIP_CUT) - 12])),
+    ("ripng-response",
+     "RIPng response: a next hop entry (metric 0xFF), a /48 route and an unreachable /80 "
+     "route with tag 7.",
+     Ether(dst="33:33:00:00:00:09", src=MAC_R) / ripng_ip() / RIPng(cmd=2)
+     / RIPngEntry(prefix_or_nh="fe80::200:cff:fe12:3456", metric=255)
+     / RIPngEntry(prefix_or_nh="2001:db8:1::", prefixlen=48, metric=2)
+     / RIPngEntry(prefix_or_nh="2001:db8:2:0:1::", routetag=7, prefixlen=80, metric=16)),
+    ("ripng-request",
+     "RIPng request for the whole table: prefix ::/0, metric 16.",
+     Ether(dst="33:33:00:00:00:09", src=MAC_A) / ripng_ip(src="fe80::a00:20ff:fe07:d63") / RIPng(cmd=1)
+     / RIPngEntry(prefix_or_nh="::", prefixlen=0, metric=16)),
+]
+
+
+# --- BGP-4 on TCP port 179 ----------------------------------------------------------
+BGP_MARKER = b"\xff" * 16
+
+
+def bgp_message(kind, body=b""):
+    return BGP_MARKER + struct.pack("!HB", 19 + len(body), kind) + body
+
+
+def bgp_capability(code, value=b""):
+    return struct.pack("!BB", code, len(value)) + value
+
+
+def bgp_parameter(*capabilities):
+    value = b"".join(capabilities)
+    return struct.pack("!BB", 2, len(value)) + value
+
+
+def bgp_attribute(flags, kind, value):
+    if flags & 0x10:
+        return struct.pack("!BBH", flags, kind, len(value)) + value
+    return struct.pack("!BBB", flags, kind, len(value)) + value
+
+
+def bgp_update(withdrawn, attributes, nlri):
+    return (struct.pack("!H", len(withdrawn)) + withdrawn + struct.pack("!H", len(attributes)) + attributes
+            + nlri)
+
+
+def bgp_segment(payload, port, client=True, seq=1):
+    if client:
+        return (eth() / IP(src="192.9.200.1", dst="192.9.200.26", id=0x0401, ttl=1)
+                / TCP(sport=port, dport=179, seq=seq, ack=1, flags="PA", window=16384) / Raw(payload))
+    return (eth(dst=MAC_A, src=MAC_B) / IP(src="192.9.200.26", dst="192.9.200.1", id=0x0402, ttl=1)
+            / TCP(sport=179, dport=port, seq=seq, ack=1, flags="PA", window=16384) / Raw(payload))
+
+
+BGP_OPEN = bgp_message(1, struct.pack("!BHH4s", 4, 65001, 180, bytes([192, 9, 200, 1])) + (lambda p: bytes([len(p)]) + p)(
+    bgp_parameter(bgp_capability(1, struct.pack("!HBB", 1, 0, 1)))
+    + bgp_parameter(bgp_capability(1, struct.pack("!HBB", 2, 0, 1)))
+    + bgp_parameter(bgp_capability(128), bgp_capability(2))
+    + bgp_parameter(bgp_capability(65, struct.pack("!I", 4200000001)))
+    + bgp_parameter(bgp_capability(64, struct.pack("!H", 0x8000 | 120) + struct.pack("!HBB", 1, 1, 0x80)))
+    + bgp_parameter(bgp_capability(69, struct.pack("!HBB", 1, 1, 3)))))
+
+BGP_UPDATE = bgp_message(2, bgp_update(
+    b"\x10\x0a\x02",                                                # 10.2.0.0/16 withdrawn
+    bgp_attribute(0x40, 1, b"\x00")
+    + bgp_attribute(0x40, 2, struct.pack("!BBIII", 2, 3, 65001, 65002, 4200000001))
+    + bgp_attribute(0x40, 3, bytes([192, 9, 200, 1]))
+    + bgp_attribute(0x80, 4, struct.pack("!I", 100))
+    + bgp_attribute(0x40, 5, struct.pack("!I", 200))
+    + bgp_attribute(0x40, 6, b"")
+    + bgp_attribute(0xC0, 7, struct.pack("!I4s", 65001, bytes([192, 9, 200, 1])))
+    + bgp_attribute(0xC0, 8, struct.pack("!HHHH", 65001, 100, 0xFFFF, 0xFF01)),
+    b"\x18\xc0\xa8\x0a" + b"\x08\x0a" + b"\x0c\xac\x10" + b"\x20\xc0\x09\xc8\x19" + b"\x00"))
+
+BGP_UPDATE_IPV6 = bgp_message(2, bgp_update(
+    b"",
+    bgp_attribute(0x40, 1, b"\x02")
+    + bgp_attribute(0x50, 2, struct.pack("!BBII", 2, 2, 65002, 65003) + struct.pack("!BBII", 1, 2, 65010, 65011))
+    + bgp_attribute(0x90, 14, struct.pack("!HBB", 2, 1, 16) + bytes.fromhex("20010db8000000000000000000000001")
+                    + b"\x00" + b"\x30\x20\x01\x0d\xb8\x00\x01"),
+    b""))
+
+BGP_UNREACH_IPV6 = bgp_message(2, bgp_update(
+    b"", bgp_attribute(0x80, 15, struct.pack("!HB", 2, 1) + b"\x40\x20\x01\x0d\xb8\x00\x02\x00\x00"), b""))
+
+FRAMES += [
+    ("bgp-open",
+     "BGP OPEN of AS 65001: multiprotocol IPv4 and IPv6 unicast, route refresh (old and new "
+     "code in one parameter), 4-octet AS, graceful restart with one family, ADD-PATH.",
+     bgp_segment(BGP_OPEN, 40170)),
+    ("bgp-update",
+     "BGP UPDATE: a withdrawn /16, ORIGIN, a 4-byte AS_PATH, NEXT_HOP, MED, LOCAL_PREF, "
+     "ATOMIC_AGGREGATE, AGGREGATOR, two communities, then five prefixes (a /0 among them).",
+     bgp_segment(BGP_UPDATE, 40171)),
+    ("bgp-ipv6-keepalive",
+     "An IPv6 UPDATE (AS_PATH with a sequence and a set, MP_REACH_NLRI with the extended "
+     "length flag), an MP_UNREACH_NLRI UPDATE and a KEEPALIVE in one segment.",
+     bgp_segment(BGP_UPDATE_IPV6 + BGP_UNREACH_IPV6 + bgp_message(4), 40172, client=False)),
+    ("bgp-notification",
+     "BGP ROUTE-REFRESH for IPv4 unicast, then a NOTIFICATION: Cease, administrative "
+     "shutdown, with a shutdown communication.",
+     bgp_segment(bgp_message(5, struct.pack("!HBB", 1, 0, 1))
+                 + bgp_message(3, b"\x06\x02\x08going up"), 40173)),
+    ("bgp-cut",
+     "A KEEPALIVE, then an UPDATE cut by the segment's end inside its AS_PATH.",
+     bgp_segment(bgp_message(4) + BGP_UPDATE[:40], 40174, client=False)),
+    ("bgp-no-marker",
+     "A segment on port 179 that starts inside a message (no marker): data.",
+     bgp_segment(BGP_UPDATE[30:60], 40175)),
+]
+
+
+# --- IGMP, PIM, VRRP, HSRP, syslog --------------------------------------------------
+# Messages scapy has no layer for are built from bytes, with their checksums.
+from scapy.contrib.igmp import IGMP  # noqa: E402
+from scapy.contrib.igmpv3 import IGMPv3, IGMPv3gr, IGMPv3mq, IGMPv3mr  # noqa: E402
+from scapy.contrib.pim import (PIMv2GroupAddrs, PIMv2Hdr, PIMv2Hello, PIMv2HelloDRPriority,  # noqa: E402
+                               PIMv2HelloGenerationID, PIMv2HelloHoldtime, PIMv2HelloLANPruneDelay,
+                               PIMv2HelloLANPruneDelayValue, PIMv2JoinAddrs, PIMv2JoinPrune, PIMv2PruneAddrs)
+from scapy.layers.hsrp import HSRP  # noqa: E402
+from scapy.layers.inet6 import in6_chksum  # noqa: E402
+from scapy.layers.vrrp import VRRP, VRRPv3  # noqa: E402
+from scapy.packet import Padding  # noqa: E402
+from scapy.utils import checksum as inet_checksum, inet_aton  # noqa: E402
+
+MAC_PIM = "01:00:5e:00:00:0d"
+MAC_RP = "00:00:0c:65:43:21"
+MAC_VRRP4 = "01:00:5e:00:00:12"
+
+
+def igmp_ip(src, dst):
+    return IP(src=src, dst=dst, ttl=1, id=0x0901, options=[IPOption_Router_Alert()])
+
+
+def padded(packet, size=60):
+    return packet / Padding(b"\x00" * max(0, size - len(packet)))
+
+
+def pim_raw(pim_type, body, summed=None):
+    """A PIM message of TYPE with BODY; the checksum covers SUMMED bytes (all by default)."""
+    head = bytes([0x20 | pim_type, 0, 0, 0])
+    message = head + body
+    ck = inet_checksum(message if summed is None else message[:summed])
+    return message[:2] + ck.to_bytes(2, "big") + message[4:]
+
+
+def enc_unicast(address):
+    return b"\x01\x00" + inet_aton(address)
+
+
+def enc_group(address, mask=32):
+    return b"\x01\x00\x00" + bytes([mask]) + inet_aton(address)
+
+
+def pim_ipv6(hello_options):
+    """A PIM hello over IPv6, its checksum over the IPv6 pseudo-header."""
+    ip = IPv6(src="fe80::20c:ff:fe12:3456", dst="ff02::d", hlim=1, nh=103)
+    message = b"\x20\x00\x00\x00" + hello_options
+    ck = in6_chksum(103, ip, message)
+    return (Ether(dst="33:33:00:00:00:0d", src=MAC_R) / ip
+            / Raw(message[:2] + ck.to_bytes(2, "big") + message[4:]))
+
+
+HELLO_ADDRESSES = (b"\x00\x18\x00\x0c" + enc_unicast("192.9.201.1") + enc_unicast("10.1.1.1"))
+
+
+def vrrp_ip(version=2):
+    return (Ether(dst=MAC_VRRP4, src="00:00:5e:00:01:0a")
+            / IP(src="192.9.200.2", dst="224.0.0.18", ttl=255, id=0x0920 + version, proto=112))
+
+
+def hsrp_udp(src):
+    return (Ether(dst="01:00:5e:00:00:02", src=MAC_R)
+            / IP(src=src, dst="224.0.0.2", ttl=1, id=0x0930) / UDP(sport=1985, dport=1985))
+
+
+def syslog_udp(message, sport=514):
+    return (eth() / IP(src="192.9.200.25", dst="192.9.200.26", id=0x0940) / UDP(sport=sport, dport=514)
+            / Raw(message))
+
+
+FRAMES += [
+    # Group membership behind the IPv4 Router Alert option, padded to Ethernet's minimum
+    # where the message is shorter, so that padding is seen not to read as message bytes.
+    ("igmp-v2-query",
+     "IGMPv2 general query (max response time 10 s) from the router, padded to 60 bytes.",
+     padded(Ether(dst="01:00:5e:00:00:01", src=MAC_R) / igmp_ip("192.9.200.1", "224.0.0.1")
+            / IGMP(type=0x11, mrcode=100, gaddr="0.0.0.0"))),
+    ("igmp-v2-report",
+     "IGMPv2 membership report for 239.1.2.3, padded to 60 bytes.",
+     padded(Ether(dst="01:00:5e:01:02:03", src=MAC_A) / igmp_ip("192.9.200.25", "239.1.2.3")
+            / IGMP(type=0x16, mrcode=0, gaddr="239.1.2.3"))),
+    ("igmp-leave",
+     "IGMPv2 leave group for 239.1.2.3 to all routers, padded to 60 bytes.",
+     padded(Ether(dst="01:00:5e:00:00:02", src=MAC_A) / igmp_ip("192.9.200.25", "224.0.0.2")
+            / IGMP(type=0x17, mrcode=0, gaddr="239.1.2.3"))),
+    ("igmp-v3-query",
+     "IGMPv3 group-and-source query: max response code 0x8A (exponent 0, mantissa 10), S "
+     "set, QRV 2, QQIC 125, two sources.",
+     Ether(dst="01:00:5e:01:02:03", src=MAC_R) / igmp_ip("192.9.200.1", "239.1.2.3")
+     / IGMPv3(type=0x11, mrcode=0x8A)
+     / IGMPv3mq(gaddr="239.1.2.3", s=1, qrv=2, qqic=125, srcaddrs=["192.9.200.7", "192.9.200.8"])),
+    ("igmp-v3-report",
+     "IGMPv3 report of three group records: include two sources, change to exclude none, "
+     "and allow one source behind one word of auxiliary data.",
+     Ether(dst="01:00:5e:00:00:16", src=MAC_A) / igmp_ip("192.9.200.25", "224.0.0.22")
+     / IGMPv3(type=0x22)
+     / IGMPv3mr(records=[IGMPv3gr(rtype=1, maddr="239.1.2.3", srcaddrs=["192.9.200.7", "192.9.200.8"]),
+                         IGMPv3gr(rtype=4, maddr="239.9.9.9"),
+                         IGMPv3gr(rtype=5, auxdlen=1, maddr="239.1.1.1", srcaddrs=["192.9.200.9"])
+                         / Raw(b"\xaa\xbb\xcc\xdd")])),
+    ("igmp-v3-report-cut",
+     "IGMPv3 report whose only record claims five sources and carries one: the record "
+     "ends where the message does.",
+     Ether(dst="01:00:5e:00:00:16", src=MAC_A) / igmp_ip("192.9.200.25", "224.0.0.22")
+     / IGMPv3(type=0x22) / IGMPv3mr(numgrp=1) / Raw(bytes.fromhex("02000005ef010203c009c807"))),
+    # PIM version 2 to ALL-PIM-ROUTERS (hellos, join/prune, assert) and between a router and
+    # the rendezvous point (register, register-stop). Messages scapy has no layer for are
+    # built from bytes with their checksum.
+    ("pim-hello",
+     "PIM hello: hold time 105 s, LAN prune delay (T clear, 500 ms, 2500 ms), DR priority 1, "
+     "generation ID and an address list of two.",
+     Ether(dst=MAC_PIM, src=MAC_R) / IP(src="192.9.200.1", dst="224.0.0.13", ttl=1, id=0x0911, proto=103)
+     / PIMv2Hdr(type=0)
+     / PIMv2Hello(option=[PIMv2HelloHoldtime(holdtime=105),
+                          PIMv2HelloLANPruneDelay(value=[PIMv2HelloLANPruneDelayValue(t=0, propagation_delay=500,
+                                                                                       override_interval=2500)]),
+                          PIMv2HelloDRPriority(dr_priority=1), PIMv2HelloGenerationID(generation_id=0x2B3C4D5E)])
+     / Raw(HELLO_ADDRESSES)),
+    ("pim-join-prune",
+     "PIM join/prune to upstream 192.9.200.1, hold time 210 s: group 239.1.2.3 joins the RP "
+     "tree (wildcard) and prunes two sources off it; group 239.4.5.6 joins one source.",
+     Ether(dst=MAC_PIM, src=MAC_A) / IP(src="192.9.200.25", dst="224.0.0.13", ttl=1, id=0x0912, proto=103)
+     / PIMv2Hdr(type=3)
+     / PIMv2JoinPrune(up_neighbor_ip="192.9.200.1", holdtime=210, jp_ips=[
+         PIMv2GroupAddrs(gaddr="239.1.2.3",
+                         join_ips=[PIMv2JoinAddrs(sparse=1, wildcard=1, rpt=1, src_ip="192.9.201.9")],
+                         prune_ips=[PIMv2PruneAddrs(sparse=1, wildcard=0, rpt=1, src_ip="10.1.1.7"),
+                                    PIMv2PruneAddrs(sparse=1, wildcard=0, rpt=1, src_ip="10.1.1.8")]),
+         PIMv2GroupAddrs(gaddr="239.4.5.6",
+                         join_ips=[PIMv2JoinAddrs(sparse=1, wildcard=0, rpt=0, src_ip="10.1.1.7")])])),
+    ("pim-register",
+     "PIM register to the RP with the first data packet inside: an IPv4 UDP datagram from "
+     "10.1.1.7 to 239.1.2.3 (the checksum covers the PIM header only).",
+     Ether(dst=MAC_RP, src=MAC_R) / IP(src="192.9.200.1", dst="192.9.201.9", id=0x0913, proto=103)
+     / Raw(pim_raw(1, b"\x00\x00\x00\x00" + bytes(IP(src="10.1.1.7", dst="239.1.2.3", ttl=15, id=7)
+                                               / UDP(sport=5004, dport=5004) / Raw(b"stream")), 8))),
+    ("pim-null-register",
+     "PIM null-register (N set) carrying the inner IPv4 header alone.",
+     Ether(dst=MAC_RP, src=MAC_R) / IP(src="192.9.200.1", dst="192.9.201.9", id=0x0914, proto=103)
+     / Raw(pim_raw(1, b"\x40\x00\x00\x00" + bytes(IP(src="10.1.1.7", dst="239.1.2.3", ttl=0, id=0, proto=0)), 8))),
+    ("pim-register-stop",
+     "PIM register-stop from the RP for group 239.1.2.3 and source 10.1.1.7.",
+     Ether(dst=MAC_R, src=MAC_RP) / IP(src="192.9.201.9", dst="192.9.200.1", id=0x0915, proto=103)
+     / Raw(pim_raw(2, enc_group("239.1.2.3") + enc_unicast("10.1.1.7")))),
+    ("pim-assert",
+     "PIM assert for (10.1.1.7, 239.1.2.3): RPT bit clear, preference 110, metric 20.",
+     Ether(dst=MAC_PIM, src=MAC_R) / IP(src="192.9.200.1", dst="224.0.0.13", ttl=1, id=0x0916, proto=103)
+     / Raw(pim_raw(5, enc_group("239.1.2.3") + enc_unicast("10.1.1.7") + (110).to_bytes(4, "big")
+                   + (20).to_bytes(4, "big")))),
+    ("pim-ipv6-hello",
+     "PIM hello over IPv6 (next header 103) to ff02::d: hold time, DR priority, generation ID.",
+     pim_ipv6(b"\x00\x01\x00\x02\x00\x69\x00\x13\x00\x04\x00\x00\x00\x01\x00\x14\x00\x04\x11\x22\x33\x44")),
+    ("pim-hello-cut",
+     "PIM hello whose second option claims 16 bytes and has 2: its type and length, then data.",
+     Ether(dst=MAC_PIM, src=MAC_R) / IP(src="192.9.200.1", dst="224.0.0.13", ttl=1, id=0x0917, proto=103)
+     / Raw(pim_raw(0, b"\x00\x01\x00\x02\x00\x69\x00\x13\x00\x10\x00\x01"))),
+    # VRRP advertisements of virtual router 10 to 224.0.0.18 (ff02::12 for IPv6).
+    ("vrrp-v2-text-auth",
+     "VRRPv2 advertisement, priority 110, two addresses, simple text password 'secret'.",
+     vrrp_ip() / VRRP(vrid=10, priority=110, addrlist=["192.9.200.254", "192.9.200.253"], authtype=1,
+                      auth1=0x73656372, auth2=0x65740000)),
+    ("vrrp-v2",
+     "VRRPv2 advertisement of the address owner (priority 255), no authentication, "
+     "advertisement interval 3 s.",
+     vrrp_ip() / VRRP(vrid=10, priority=255, adv=3, addrlist=["192.9.200.254"])),
+    ("vrrp-v3",
+     "VRRPv3 advertisement over IPv4: priority 100, maximum interval 100 centiseconds, two "
+     "addresses; padded to 60 bytes.",
+     padded(vrrp_ip(3) / VRRPv3(vrid=10, priority=100, adv=100, addrlist=["192.9.200.254", "192.9.200.253"]))),
+    ("vrrp-v3-ipv6",
+     "VRRPv3 advertisement over IPv6 (next header 112): a link-local and a global address.",
+     Ether(dst="33:33:00:00:00:12", src="00:00:5e:00:02:0a")
+     / IPv6(src="fe80::20c:ff:fe12:3456", dst="ff02::12", hlim=255)
+     / VRRPv3(vrid=10, priority=100, adv=100, addrlist=["fe80::1", "2001:db8::1"])),
+    ("vrrp-v3-cut",
+     "VRRPv3 over IPv4 whose address count says three and that carries one: the one is shown.",
+     vrrp_ip(3) / VRRPv3(vrid=10, priority=100, adv=100, ipcount=3, addrlist=["192.9.200.254"])),
+    # HSRP (version 0) hellos and a coup between the routers of group 1 on UDP port 1985.
+    ("hsrp-hello",
+     "HSRP hello of the active router: hello 3 s, hold 10 s, priority 110, group 1, the "
+     "default authentication text, virtual IP 192.9.200.254.",
+     hsrp_udp("192.9.200.2") / HSRP(opcode=0, state=16, hellotime=3, holdtime=10, priority=110, group=1,
+                                    auth=b"cisco\0\0\0", virtualIP="192.9.200.254")),
+    ("hsrp-coup",
+     "HSRP coup from a router in the speak state with priority 120 and an eight-letter "
+     "authentication text.",
+     hsrp_udp("192.9.200.3") / HSRP(opcode=1, state=4, hellotime=3, holdtime=10, priority=120, group=1,
+                                    auth=b"standby1", virtualIP="192.9.200.254")),
+    ("hsrp-cut",
+     "HSRP hello cut short in its authentication data.",
+     hsrp_udp("192.9.200.2") / Raw(bytes(HSRP(opcode=0, state=8, priority=100, group=1))[:12])),
+    # Syslog datagrams to the log host on UDP port 514.
+    ("syslog-bsd",
+     "BSD syslog message of priority 13 (user.notice) with no line feed at its end.",
+     syslog_udp(b"<13>Dec 14 06:00:00 orion app[12]: disk check done")),
+    ("syslog-5424",
+     "RFC 5424 message of priority 134 (local0.info) ending in a line feed.",
+     syslog_udp(b"<134>1 2026-12-14T06:00:00Z orion app 12 - - started\n", sport=40514)),
+    ("syslog-lines",
+     "Syslog message of priority 0 (kern.emerg) in two lines, the first ended by CR LF.",
+     syslog_udp(b"<0>kernel: panic\r\nreboot\n")),
+    ("syslog-no-priority",
+     "A datagram to port 514 with no priority in angle brackets: its bytes are data.",
+     syslog_udp(b"hello log host")),
 ]
 
 
