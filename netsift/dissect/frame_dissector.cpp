@@ -62,6 +62,9 @@ struct Dissection {
     // apply; without it every rule works as it always did.
     bool extended = false;
     bool sapPair = false;        // type holds a DSAP/SSAP pair, not an EtherType
+    // The graph handed a header back from inside another one (a tunnel, a sampled
+    // packet): the inner header may shorten what is decodable, never lengthen it.
+    bool handedBack = false;
     GraphWalk graph;
     // The three alternative records of the type/length field, then the first list
     // position of the network stage (a boundary, not a record).
@@ -230,6 +233,7 @@ void afterGraph(Dissection& s, const GraphResult& result) {
         s.shift += result.position - 14;
         s.type = static_cast<uint16_t>(result.value);
         s.sapPair = false;
+        s.handedBack = true;
         networkStage(s);
         break;
     case graph::kHandoffIpProtocol:
@@ -368,8 +372,14 @@ void tcpStage(Dissection& s) {
 void ipv4Stage(Dissection& s) {
     append(s, kIpv4Header);
     const int requestLength = s.frame.length;
-    if (requestLength >= 17) s.decodableLength = std::min(s.view16(16) + s.shift + 14, requestLength);
+    if (requestLength >= 17) {
+        const int end = std::min(s.view16(16) + s.shift + 14, requestLength);
+        s.decodableLength = s.handedBack ? std::min(end, s.decodableLength) : end;
+    }
 
+    // A packet handed back from inside a tunnel has options of its own, or none: the
+    // outer header's length must not move its transport header.
+    s.ipOptionsLength = 0;
     const int headerWords = s.view(14) & 0x0F;
     if (headerWords > 5) {
         const uint16_t appended = append(s, kIpv4Options);

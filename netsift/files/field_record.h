@@ -77,6 +77,7 @@ enum DisplayType : uint8_t {
     kDisplayDnsName = 32,       // DNS-encoded name, pointers followed from its message's start
     kDisplayNtpTime = 33,       // 8-byte NTP timestamp as a UTC date
     kDisplayNtpShort = 34,      // NTP short time: 16.16 or 8.8 seconds, or a power of two
+    kDisplayDecimalText = 35,   // a number in ASCII digits, "<" before it allowed (syslog)
 };
 
 // A DNS name record keeps its distance back to the start of its message in the two bytes

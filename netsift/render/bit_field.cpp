@@ -3,6 +3,7 @@
 #include "base/text_format.h"
 #include "render/extended_renderers.h"
 #include "files/name_lookup.h"
+#include "render/composite_renderers.h"
 
 namespace netsift {
 
@@ -14,8 +15,19 @@ void renderBitField(FieldCall& call) {
     const FieldRecord& record = call.record;
     const int length = call.bytes.length < 4 ? call.bytes.length : 4;
     uint32_t word = 0;
-    for (int i = 0; i < length; ++i) word = word << 8 | call.bytes.at(i);
-    const unsigned total = 8u * static_cast<unsigned>(length);
+    unsigned total = 8u * static_cast<unsigned>(length);
+    if ((record.displayType & kDisplayTypeBits) == kDisplayDecimalText) {
+        // A code written in digits: its bits are those of the number, as a 16-bit word.
+        const auto number = decimalTextValue(call.bytes);
+        if (!number) {
+            renderEscapedChars(call.text, call.bytes);
+            return;
+        }
+        word = *number;
+        total = 16;
+    } else {
+        for (int i = 0; i < length; ++i) word = word << 8 | call.bytes.at(i);
+    }
     const unsigned first = record.bitRange >> 4;
     unsigned count = record.bitRange & 0x0F;
     if (count == 0 || first + count > total) count = first < total ? total - first : 0;

@@ -149,7 +149,8 @@ void renderByDisplayType(FieldCall& call) {
             renderNtpShort(call);
             call.valueName = nullptr;
             break;
-        default: break;  // 9, 12-14 and 35-127 show the prefix alone
+        case kDisplayDecimalText: renderDecimalText(call); break;
+        default: break;  // 9, 12-14 and 36-127 show the prefix alone
     }
 }
 

@@ -1,9 +1,11 @@
 // Renderings added for the headers the parse graph describes: IPv6 addresses (display
-// type 31), NTP times (display types 33 and 34), bit fields that cross byte boundaries
+// type 31), NTP times (display types 33 and 34), numbers written as text (35), bit fields that cross byte boundaries
 // (record kind 16) and the fragment offset counted in bytes (record kind 15).
 #pragma once
 
 #include "render/field_call.h"
+
+#include <optional>
 
 namespace netsift {
 
@@ -34,6 +36,14 @@ void renderBitField(FieldCall& call);
 // message (the record's name distance back): "www.example.org", "<Root>"; where the name
 // cannot go on, "<loop>", "<cut>", "<long>" or "<label type 40>" ends it.
 void renderDnsName(FieldCall& call);
+
+// Display type 35: the number the field's leading ASCII digits spell (after one optional
+// "<"), at most five digits and 65535; none when the field does not start that way.
+std::optional<uint16_t> decimalTextValue(const FieldBytes& bytes);
+
+// Display type 35 as a field of its own: that number in decimal, or the bytes escaped
+// when they hold none. Its parts are named through bit fields (record kind 16).
+void renderDecimalText(FieldCall& call);
 
 // The 13-bit fragment offset of the field's first two bytes in bytes: "1480 bytes".
 void renderFragmentBytes(FieldCall& call);

@@ -59,7 +59,7 @@ TEST_F(RenderTest, PlainDisplayTypes) {
         {"type 7 masked, a 0 ends it", 7, {'a', 'b', 0x80, 'c'}, "AB", 0, 0x5F},
         {"type 8", 8, {0x41, 0x42, 0x00}, "41.42.00" + std::string(16, ' ') + "AB."},
         {"type 24 masks only the hex", 24, {0x41, 0x42}, "01.02" + std::string(19, ' ') + "AB", 0, 0x0F},
-        {"types 35 and up", 35, {0x01}, ""},
+        {"types 36 and up", 36, {0x01}, ""},
     });
 }
 
@@ -98,6 +98,23 @@ TEST_F(RenderTest, BitFieldsAcrossBytes) {
         {"priority", 0, {0xA0, 0x64}, "5", 16, 0xFF, 0x03},
         {"a count past the field is cut to it", 0, {0xFF}, "15", 16, 0xFF, 0x4F},
         {"fragment offset in bytes", 0, {0x20, 0xB9}, "1480 bytes", 15},
+    });
+}
+
+// Codes written in ASCII digits (a syslog priority "<134>" is facility 16, severity 6):
+// the number alone, or its bits as a 16-bit word; bytes that spell no number show escaped.
+TEST_F(RenderTest, NumbersWrittenInDigits) {
+    check({
+        {"in angle brackets", 35, letters("<134>"), "134"},
+        {"digits up to the first other byte", 35, letters("13 x"), "13"},
+        {"the largest", 35, letters("65535"), "65535"},
+        {"above 16 bits", 35, letters("65536"), "65536"},
+        {"six digits", 35, letters("123456"), "123456"},
+        {"no digit", 35, letters("<x>"), "<x>"},
+        {"facility", 35, letters("<134>"), "16", 16, 0xFF, 0x85},
+        {"severity", 35, letters("<134>"), "6", 16, 0xFF, 0xD3},
+        {"severity of a one-digit priority", 35, letters("<0>"), "0", 16, 0xFF, 0xD3},
+        {"no number to split", 35, letters("<>"), "<>", 16, 0xFF, 0x85},
     });
 }
 

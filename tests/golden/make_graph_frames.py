@@ -996,6 +996,125 @@ FRAMES += [
 ]
 
 
+from scapy.contrib.ospf import (OSPFv3_AS_External_LSA, OSPFv3_DBDesc, OSPFv3_Hdr, OSPFv3_Hello,  # noqa: E402
+                                OSPFv3_Inter_Area_Prefix_LSA, OSPFv3_Inter_Area_Router_LSA,
+                                OSPFv3_Intra_Area_Prefix_LSA, OSPFv3_Link, OSPFv3_Link_LSA, OSPFv3_LSA_Hdr,
+                                OSPFv3_LSAck, OSPFv3_LSReq, OSPFv3_LSReq_Item, OSPFv3_LSUpd, OSPFv3_Network_LSA,
+                                OSPFv3_Prefix_Item, OSPFv3_Router_LSA, OSPFv3_Type_7_LSA,
+                                ospf_lsa_checksum)
+
+
+def ospf3_ip(src="fe80::200:cff:fe12:3456", dst="ff02::5"):
+    return IPv6(src=src, dst=dst, tc=0xC0, hlim=1)
+
+
+OSPF3_LSA_HEADERS = [
+    OSPFv3_LSA_Hdr(age=310, type=0x2001, id="0.0.0.0", adrouter="10.0.0.1", seq=0x80000005, chksum=0x3A1F, len=56),
+    OSPFv3_LSA_Hdr(age=1200, type=0x0008, id="0.0.0.5", adrouter="10.0.0.1", seq=0x80000002, chksum=0x7B2C, len=44),
+]
+
+OSPF3_UPDATE = (Ether(dst="33:33:00:00:00:05", src=MAC_R) / ospf3_ip()
+                / OSPFv3_Hdr(type=4, src="10.0.0.1", area="0.0.0.0")
+                / OSPFv3_LSUpd(lsalist=[
+                    OSPFv3_Router_LSA(age=1, id="0.0.0.0", adrouter="10.0.0.1", seq=0x80000004, flags=0x03,
+                                      options=0x13,
+                                      linklist=[OSPFv3_Link(type=1, metric=64, intid=3, neighintid=7,
+                                                            neighbor="10.0.0.2"),
+                                                OSPFv3_Link(type=2, metric=10, intid=5, neighintid=5,
+                                                            neighbor="10.0.0.1")]),
+                    OSPFv3_Network_LSA(age=1, id="0.0.0.5", adrouter="10.0.0.1", seq=0x80000002, options=0x13,
+                                       routerlist=["10.0.0.1", "10.0.0.2"]),
+                    OSPFv3_Inter_Area_Prefix_LSA(age=3, id="0.0.0.1", adrouter="10.0.0.1", seq=0x80000001, metric=74,
+                                                 prefix="2001:db8:7::/48"),
+                    OSPFv3_Link_LSA(age=1, id="0.0.0.5", adrouter="10.0.0.1", seq=0x80000001, prio=1, options=0x13,
+                                    lladdr="fe80::200:cff:fe12:3456",
+                                    prefixlist=[OSPFv3_Prefix_Item(prefix="2001:db8:1::/64", metric=0),
+                                                OSPFv3_Prefix_Item(prefixoptions=0x02, prefix="2001:db8:1::1/128",
+                                                                   metric=0)]),
+                    OSPFv3_Intra_Area_Prefix_LSA(age=1, id="0.0.0.0", adrouter="10.0.0.1", seq=0x80000003,
+                                                 reflstype=0x2001, reflsid="0.0.0.0", refadrouter="10.0.0.1",
+                                                 prefixlist=[OSPFv3_Prefix_Item(prefix="2001:db8:2::/64", metric=10),
+                                                             OSPFv3_Prefix_Item(prefix="2001:db8::/32", metric=20),
+                                                             OSPFv3_Prefix_Item(prefixoptions=0x02,
+                                                                                prefix="2001:db8::1/128",
+                                                                                metric=0)])]))
+
+def ospf3_patched_lsa(lsa, at, value):
+    """An LSA's bytes with the byte at `at` replaced and the LSA checksum made good again."""
+    data = bytearray(bytes(lsa))
+    data[at] = value
+    data[16:18] = b"\0\0"
+    data[16:18] = ospf_lsa_checksum(bytes(data))
+    return bytes(data)
+
+
+# --- OSPFv3 on IP protocol 89 ----------------------------------------------------
+FRAMES += [
+    ("ospf3-hello",
+     "OSPFv3 hello of the designated router on interface 5: options V6, E and R, two "
+     "neighbours.",
+     Ether(dst="33:33:00:00:00:05", src=MAC_R) / ospf3_ip()
+     / OSPFv3_Hdr(type=1, src="10.0.0.1", area="0.0.0.0")
+     / OSPFv3_Hello(intid=5, prio=1, options=0x13, hellointerval=10, deadinterval=40, router="10.0.0.1",
+                    backup="10.0.0.2", neighbors=["10.0.0.2", "10.0.0.3"])),
+    ("ospf3-db-description",
+     "OSPFv3 database description of instance 1 in area 1 with the AF option: init, more "
+     "and master set, a router and a link LSA header.",
+     eth(dst=MAC_A, src=MAC_R) / ospf3_ip(dst="fe80::a00:20ff:fe07:d63")
+     / OSPFv3_Hdr(type=2, src="10.0.0.1", area="0.0.0.1", instance=1)
+     / OSPFv3_DBDesc(options=0x113, mtu=1500, dbdescr=0x07, ddseq=4711, lsaheaders=OSPF3_LSA_HEADERS)),
+    ("ospf3-ls-request",
+     "OSPFv3 link state request of a router, an intra-area prefix and an AS-external LSA.",
+     eth(dst=MAC_R, src=MAC_A) / ospf3_ip(src="fe80::a00:20ff:fe07:d63", dst="fe80::200:cff:fe12:3456")
+     / OSPFv3_Hdr(type=3, src="10.0.0.2", area="0.0.0.0")
+     / OSPFv3_LSReq(requests=[OSPFv3_LSReq_Item(type=0x2001, id="0.0.0.0", adrouter="10.0.0.1"),
+                              OSPFv3_LSReq_Item(type=0x2009, id="0.0.0.0", adrouter="10.0.0.1"),
+                              OSPFv3_LSReq_Item(type=0x4005, id="0.0.0.1", adrouter="10.0.0.9")])),
+    ("ospf3-ls-update",
+     "OSPFv3 link state update: a router LSA of an ABR and ASBR with a point-to-point and a "
+     "transit link, a network LSA with two routers, an inter-area prefix LSA (/48), a link "
+     "LSA with a /64 and a local /128, and an intra-area prefix LSA (/64, /32, /128).",
+     OSPF3_UPDATE),
+    ("ospf3-external-update",
+     "OSPFv3 link state update from an ASBR's area: an inter-area router LSA, a type 2 "
+     "AS-external default route (::/0) with forwarding address and route tag, and a type 1 "
+     "NSSA LSA for a /80.",
+     Ether(dst="33:33:00:00:00:05", src=MAC_R) / ospf3_ip()
+     / OSPFv3_Hdr(type=4, src="10.0.0.1", area="0.0.0.2")
+     / OSPFv3_LSUpd(lsalist=[
+         OSPFv3_Inter_Area_Router_LSA(age=5, id="10.0.0.9", adrouter="10.0.0.1", seq=0x80000001, options=0x13,
+                                      metric=20, router="10.0.0.9"),
+         OSPFv3_AS_External_LSA(age=7, id="0.0.0.1", adrouter="10.0.0.9", seq=0x80000001, flags=0x07, metric=1,
+                                prefix="::/0", fwaddr="2001:db8::9", tag=100),
+         OSPFv3_Type_7_LSA(age=7, id="0.0.0.2", adrouter="10.0.0.9", seq=0x80000001, flags=0x00, metric=30,
+                           prefix="2001:db8:30:0:1::/80")])),
+    ("ospf3-ls-ack",
+     "OSPFv3 link state acknowledgement of two LSA headers.",
+     Ether(dst="33:33:00:00:00:05", src=MAC_A) / ospf3_ip(src="fe80::a00:20ff:fe07:d63")
+     / OSPFv3_Hdr(type=5, src="10.0.0.2", area="0.0.0.0") / OSPFv3_LSAck(lsaheaders=OSPF3_LSA_HEADERS)),
+    ("ospf3-update-cut",
+     "The OSPFv3 link state update above, cut off by the capture in the address of the "
+     "intra-area prefix LSA's third prefix (a /128).",
+     Ether(bytes(OSPF3_UPDATE)[:len(OSPF3_UPDATE) - 10])),
+    ("ospf3-bad-prefixes",
+     "OSPFv3 link state update whose prefixes do not fit: a link LSA's /64 claims 128 bits "
+     "(its address would pass the LSA's end), an intra-area prefix LSA's prefix length is "
+     "200; both LSAs' lengths and checksums are sound.",
+     Ether(dst="33:33:00:00:00:05", src=MAC_R) / ospf3_ip()
+     / OSPFv3_Hdr(type=4, src="10.0.0.1", area="0.0.0.0") / OSPFv3_LSUpd(lsacount=2)
+     / Raw(ospf3_patched_lsa(OSPFv3_Link_LSA(age=1, id="0.0.0.5", adrouter="10.0.0.1", seq=0x80000001, prio=1,
+                                             options=0x13, lladdr="fe80::200:cff:fe12:3456",
+                                             prefixlist=[OSPFv3_Prefix_Item(prefix="2001:db8:1::/64", metric=0)]),
+                             44, 128)
+           + ospf3_patched_lsa(OSPFv3_Intra_Area_Prefix_LSA(age=1, id="0.0.0.0", adrouter="10.0.0.1",
+                                                            seq=0x80000003, reflstype=0x2001, reflsid="0.0.0.0",
+                                                            refadrouter="10.0.0.1",
+                                                            prefixlist=[OSPFv3_Prefix_Item(prefix="2001:db8:2::/64",
+                                                                                           metric=10)]),
+                               32, 200))),
+]
+
+
 # --- DHCPv6 and RADIUS ---------------------------------------------------------------
 from scapy.layers import dhcp6 as d6  # noqa: E402
 
