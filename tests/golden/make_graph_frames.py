@@ -1115,6 +1115,291 @@ FRAMES += [
 ]
 
 
+# --- Tunnels: GRE (versions 0 and 1, ERSPAN), IP in IP, VXLAN, Geneve; ESP and AH ----
+from scapy.all import AH, ESP, GRE, GRE_PPTP, ICMP, ISAKMP, VXLAN  # noqa: E402
+from scapy.contrib.erspan import ERSPAN_II  # noqa: E402
+from scapy.contrib.geneve import GENEVE, GeneveOptions  # noqa: E402
+
+
+def ip4(**kw):
+    return eth() / IP(src="192.9.200.25", dst="192.9.200.26", **kw)
+
+
+def ip6(**kw):
+    return eth() / IPv6(src="2001:db8::25", dst="2001:db8::26", **kw)
+
+
+INNER_ECHO = IP(src="10.1.1.1", dst="10.1.1.2", id=0x0500) / ICMP(id=0x10, seq=1) / Raw(b"tunnel")
+ARP_INNER = (Ether(dst="ff:ff:ff:ff:ff:ff", src="02:00:00:00:00:01")
+             / ARP(op=1, hwsrc="02:00:00:00:00:01", psrc="10.2.2.1", pdst="10.2.2.2"))
+ICV12 = bytes.fromhex("8a1e33c47d02f91b66a0e5d3")
+
+
+def nested_gre(depth):
+    packet = INNER_ECHO
+    for _ in range(depth):
+        packet = IP(src="10.0.0.1", dst="10.0.0.2") / GRE() / packet
+    return eth() / packet
+
+
+FRAMES += [
+    ("gre-ipv4",
+     "GRE without options (version 0) around an IPv4 ICMP echo request.",
+     ip4(id=0x0601) / GRE() / INNER_ECHO),
+    ("gre-key-seq-ipv6",
+     "GRE over IPv6 with a key (1000) and a sequence number (7) around an IPv6 UDP datagram.",
+     ip6() / GRE(key_present=1, seqnum_present=1, key=1000, sequence_number=7)
+     / IPv6(src="2001:db8:1::1", dst="2001:db8:1::2") / UDP(sport=5000, dport=7) / Raw(b"gre6")),
+    ("gre-teb-checksum",
+     "GRE with a checksum, a key and a sequence number carrying an Ethernet frame "
+     "(transparent bridging), an ARP request inside.",
+     ip4(id=0x0602) / GRE(chksum_present=1, key_present=1, seqnum_present=1, key=0x0A0B0C0D,
+                          sequence_number=1, proto=0x6558)
+     / Ether(dst="ff:ff:ff:ff:ff:ff", src="02:00:00:00:00:01")
+     / ARP(op=1, hwsrc="02:00:00:00:00:01", psrc="10.2.2.1", pdst="10.2.2.2")),
+    ("gre-pptp",
+     "PPTP's enhanced GRE (version 1) with a sequence and an acknowledgment number, call "
+     "ID 0x4000, around a PPP frame (an LCP echo request).",
+     ip4(id=0x0603) / GRE_PPTP(seqnum_present=1, acknum_present=1, call_id=0x4000,
+                               sequence_number=12, ack_number=11)
+     / Raw(bytes.fromhex("ff03c0210901000801020304"))),
+    ("gre-pptp-ack",
+     "PPTP's enhanced GRE carrying an acknowledgment alone, no payload.",
+     ip4(id=0x0604) / GRE_PPTP(acknum_present=1, call_id=0x4001, ack_number=99)),
+    ("gre-truncated",
+     "GRE with a key and a sequence number, the frame cut inside the key.",
+     Ether(bytes(ip4(id=0x0605) / GRE(key_present=1, seqnum_present=1, key=5, sequence_number=6)
+                 / INNER_ECHO)[:40])),
+    ("gre-nested",
+     "IPv4 GRE nested ten deep around an ICMP echo request: more levels than the frame's hand-backs.",
+     nested_gre(10)),
+    ("gre-erspan",
+     "GRE with a sequence number carrying ERSPAN type II (VLAN 10, 802.1Q, session 5, "
+     "index 0x12345) and the mirrored Ethernet frame, an ICMP echo request.",
+     ip4(id=0x0606) / GRE(seqnum_present=1, sequence_number=3, proto=0x88BE)
+     / ERSPAN_II(ver=1, vlan=10, cos=5, en=2, t=0, session_id=5, index=0x12345)
+     / Ether(dst="02:00:00:00:00:02", src="02:00:00:00:00:01") / INNER_ECHO),
+    ("ipip",
+     "IPv4 in IPv4 (protocol 4) around a UDP DNS query.",
+     ip4(id=0x0610) / IP(src="10.3.3.1", dst="10.3.3.2", id=0x0611)
+     / UDP(sport=1031, dport=53) / DNS(id=0x1234, qd=DNSQR(qname="example.org"))),
+    ("ipv6-in-ipv6",
+     "IPv6 in IPv6 (next header 41) around an ICMPv6 echo request.",
+     ip6() / IPv6(src="2001:db8:2::1", dst="2001:db8:2::2") / ICMPv6EchoRequest(id=2, seq=3, data=b"6in6")),
+    ("vxlan",
+     "VXLAN (VNI 100) on UDP 4789 around an Ethernet frame with an ICMP echo request.",
+     ip4(id=0x0620) / UDP(sport=49152, dport=4789) / VXLAN(flags=0x08, vni=100)
+     / Ether(dst="02:00:00:00:00:02", src="02:00:00:00:00:01") / INNER_ECHO),
+    ("vxlan-ipv6",
+     "VXLAN over IPv6 (VNI 5000) around an Ethernet frame with an ARP request.",
+     ip6() / UDP(sport=49153, dport=4789) / VXLAN(flags=0x08, vni=5000) / ARP_INNER),
+    ("geneve-options",
+     "Geneve (VNI 0x123456) with two options, one critical, around an Ethernet frame with "
+     "an ARP request.",
+     ip4(id=0x0621) / UDP(sport=49154, dport=6081)
+     / GENEVE(vni=0x123456, proto=0x6558, critical=1,
+              options=[GeneveOptions(classid=0x0102, type=0x80, data=b"\x00\x00\x00\x01"),
+                       GeneveOptions(classid=0xFFFF, type=3, data=b"abcdefgh")])
+     / ARP_INNER),
+    ("geneve-ipv4",
+     "Geneve without options carrying an IPv4 packet (an ICMP echo request) directly.",
+     ip4(id=0x0622) / UDP(sport=49155, dport=6081) / GENEVE(vni=7, proto=0x0800) / INNER_ECHO),
+    ("geneve-cut",
+     "Geneve whose options length (4 words) passes the end of the frame.",
+     ip4(id=0x0623) / UDP(sport=49156, dport=6081) / GENEVE(vni=8, proto=0x6558, optionlen=4)
+     / Raw(b"\x01\x02\x03\x04\x05\x06")),
+    ("geneve-option-overrun",
+     "Geneve whose one option says 3 words of data where the options length leaves 1, "
+     "around an Ethernet frame with an ARP request.",
+     ip4(id=0x0624) / UDP(sport=49157, dport=6081)
+     / GENEVE(vni=9, proto=0x6558, optionlen=2,
+              options=[GeneveOptions(classid=0x0101, type=1, length=3, data=b"\x00\x00\x00\x02")])
+     / ARP_INNER),
+    ("vxlan-cut",
+     "VXLAN whose frame ends inside the inner Ethernet header.",
+     Ether(bytes(ip4(id=0x0625) / UDP(sport=49158, dport=4789) / VXLAN(flags=0x08, vni=101)
+                 / Ether(dst="02:00:00:00:00:02", src="02:00:00:00:00:01") / INNER_ECHO)[:60])),
+    ("esp",
+     "ESP over IPv4 (SPI 0x1000, sequence 1): the encrypted payload and its ICV as bytes.",
+     ip4(id=0x0630) / ESP(spi=0x1000, seq=1) / Raw(bytes(range(0x20, 0x50)))),
+    ("esp-ipv6",
+     "ESP over IPv6 (SPI 0xC0FFEE01, sequence 42).",
+     ip6() / ESP(spi=0xC0FFEE01, seq=42) / Raw(bytes(range(0x80, 0xA0)))),
+    ("esp-cut",
+     "ESP over IPv4 whose frame ends inside the sequence number.",
+     Ether(bytes(ip4(id=0x0636) / ESP(spi=0x1001, seq=2) / Raw(b"\x00" * 8))[:40])),
+    ("ah-tcp",
+     "AH over IPv4 (transport mode, HMAC-SHA1-96) in front of a TCP SYN.",
+     ip4(id=0x0631) / AH(nh=6, payloadlen=4, spi=0x2000, seq=5, icv=ICV12)
+     / TCP(sport=40002, dport=22, seq=1, flags="S", window=1024)),
+    ("ah-ipv6-icmpv6",
+     "AH over IPv6 in front of an ICMPv6 echo request.",
+     ip6() / AH(nh=58, payloadlen=4, spi=0x2001, seq=6, icv=ICV12)
+     / ICMPv6EchoRequest(id=4, seq=1, data=b"ah6")),
+    ("ah-ipv6-tunnel",
+     "AH over IPv6 in tunnel mode: an IPv6 UDP datagram inside.",
+     ip6() / AH(nh=41, payloadlen=4, spi=0x2002, seq=7, icv=ICV12)
+     / IPv6(src="2001:db8:3::1", dst="2001:db8:3::2") / UDP(sport=4000, dport=4001) / Raw(b"tun")),
+    ("ah-cut",
+     "AH whose payload length (10: 48 bytes) passes the end of the frame.",
+     ip4(id=0x0632) / AH(nh=6, payloadlen=10, spi=0x2003, seq=8, icv=ICV12)),
+    ("esp-udp",
+     "ESP in UDP on port 4500 (NAT traversal), SPI 0xFF001234: the first byte alone would "
+     "read as a keepalive.",
+     ip4(id=0x0633) / UDP(sport=4500, dport=4500, chksum=0) / ESP(spi=0xFF001234, seq=9)
+     / Raw(bytes(range(0x40, 0x60)))),
+    ("nat-keepalive",
+     "NAT keepalive: one 0xFF byte to UDP port 4500, padded to 60 bytes.",
+     ip4(id=0x0634) / UDP(sport=4500, dport=4500) / Raw(b"\xff") / Padding(b"\x00" * 17)),
+    ("nat-t-ike",
+     "An IKEv2 IKE_AUTH request on UDP port 4500 behind the non-ESP marker (shown as data).",
+     ip4(id=0x0635) / UDP(sport=4500, dport=4500) / Raw(b"\x00\x00\x00\x00")
+     / ISAKMP(init_cookie=bytes.fromhex("1122334455667788"), resp_cookie=bytes.fromhex("99aabbccddeeff00"),
+              next_payload=46, version=0x20, exch_type=35, flags=0x08, id=1)
+     / Raw(bytes.fromhex("00000024") + bytes(32))),
+]
+
+
+# Flow export: sFlow version 5, NetFlow versions 5 and 9, IPFIX.
+import socket  # noqa: E402
+
+
+def words(*values):
+    return struct.pack("!%dI" % len(values), *values)
+
+
+def sflow_part(fmt, body):
+    """A sample or a record: its format word, its length, its body."""
+    return words(fmt, len(body)) + body
+
+
+def sflow(agent, seq, uptime, samples, sub=0):
+    family = (2, socket.AF_INET6) if ":" in agent else (1, socket.AF_INET)
+    return Raw(words(5, family[0]) + socket.inet_pton(family[1], agent)
+               + words(sub, seq, uptime, len(samples)) + b"".join(samples))
+
+
+def flow_sample(seq, source, rate, pool, drops, inp, out, records):
+    return sflow_part(1, words(seq, source, rate, pool, drops, inp, out, len(records)) + b"".join(records))
+
+
+def counter_sample(seq, source, records):
+    return sflow_part(2, words(seq, source, len(records)) + b"".join(records))
+
+
+def raw_header(protocol, frame_length, stripped, header):
+    return sflow_part(1, words(protocol, frame_length, stripped, len(header)) + header + bytes(-len(header) % 4))
+
+
+def to_collector(datagram, dport, src="192.9.200.1"):
+    return eth() / IP(src=src, dst="192.9.200.26", id=0x0301) / UDP(sport=50000, dport=dport) / datagram
+
+
+# A whole frame of a connection's first segment: its header copy ends where its IPv4
+# packet does.
+SAMPLED = bytes(eth(dst=MAC_R) / IP(src="192.9.200.25", dst="10.1.2.3", id=0x4242)
+                / TCP(sport=40000, dport=443, seq=1000, flags="S", window=64240))
+SFLOW_SWITCH = sflow_part(1001, words(10, 0, 20, 3))
+SFLOW_INTERFACE = sflow_part(1, words(7, 6) + struct.pack("!Q", 1000000000) + words(1, 3)
+                             + struct.pack("!Q", 123456789012) + words(1000, 20, 30, 1, 2, 0)
+                             + struct.pack("!Q", 987654321) + words(900, 10, 5, 0, 0, 0))
+SFLOW_ETHERNET = sflow_part(2, words(1, 2, 3, 4, 0, 5, 0, 0, 0, 0, 6, 0, 7))
+
+FRAMES += [
+    ("sflow-flow",
+     "sFlow datagram of an IPv4 agent: one flow sample (1 in 512 on interface 3) whose raw "
+     "header record holds a whole Ethernet frame (a TCP SYN), then a switch record.",
+     to_collector(sflow("192.9.200.1", 17, 3600000, [
+         flow_sample(5, 3, 512, 2560, 0, 3, 5, [raw_header(1, len(SAMPLED) + 4, 4, SAMPLED), SFLOW_SWITCH])]),
+         6343)),
+    ("sflow-flow6",
+     "sFlow datagram of an IPv6 agent: a flow sample of a dropped packet with switch and "
+     "router (IPv6 next hop) records, then a raw header record holding an IPv4 packet.",
+     to_collector(sflow("2001:db8::1", 18, 3601000, [
+         flow_sample(6, 0x02000007, 256, 1280, 2, 7, 0x40000000, [
+             SFLOW_SWITCH,
+             sflow_part(1002, words(2) + socket.inet_pton(socket.AF_INET6, "2001:db8::fe") + words(64, 48)),
+             raw_header(11, len(SAMPLED) - 14, 0, SAMPLED[14:])])], sub=1), 6343)),
+    ("sflow-counters",
+     "sFlow counters sample of interface 7 (generic interface and Ethernet counters), then "
+     "a sample of another enterprise.",
+     to_collector(sflow("192.9.200.1", 19, 3602000, [
+         counter_sample(9, 7, [SFLOW_INTERFACE, SFLOW_ETHERNET]),
+         sflow_part(4413 << 12 | 5, bytes(range(8)))]), 6343)),
+    ("sflow-cut",
+     "sFlow datagram: a flow sample with a router record (IPv4 next hop) and a user record, "
+     "then a counters sample whose length runs past the datagram's end.",
+     to_collector(sflow("192.9.200.1", 20, 3603000, [
+         flow_sample(7, 3, 512, 3072, 0, 3, 0x80000002, [
+             sflow_part(1002, words(1) + socket.inet_aton("192.9.200.254") + words(24, 16)),
+             sflow_part(1004, words(106, 5) + b"alice\x00\x00\x00" + words(106, 3) + b"bob\x00")]),
+         counter_sample(10, 3, [SFLOW_INTERFACE])[:40]]), 6343)),
+]
+
+
+def halves(*values):
+    return struct.pack("!%dH" % len(values), *values)
+
+
+def flow_set(set_id, body, pad=0):
+    body += bytes(pad)
+    return halves(set_id, len(body) + 4) + body
+
+
+def flow_template(template_id, fields):
+    return halves(template_id, len(fields)) + b"".join(halves(*field) for field in fields)
+
+
+def ipfix(sequence, sets):
+    body = words(1797000000, sequence, 1) + b"".join(sets)
+    return Raw(halves(10, len(body) + 4) + body)
+
+
+NETFLOW_V5 = (halves(5, 2) + words(3600000, 1797000000, 500, 1000) + bytes([0, 1]) + halves(0x4000 | 100)
+              # a TCP flow with SYN, FIN, PSH and ACK seen, between two autonomous systems
+              + bytes([192, 9, 200, 25, 10, 1, 2, 3, 192, 9, 200, 254]) + halves(3, 5)
+              + words(12, 1500, 3599000, 3600000) + halves(40000, 443) + bytes([0, 0x1B, 6, 0])
+              + halves(65001, 65002) + bytes([24, 16]) + halves(0)
+              # a single NTP datagram, expedited forwarding
+              + bytes([10, 1, 2, 3, 192, 9, 200, 25, 0, 0, 0, 0]) + halves(5, 3)
+              + words(1, 76, 3599500, 3599500) + halves(123, 123) + bytes([0, 0, 17, 0xB8])
+              + halves(0, 0) + bytes([8, 24]) + halves(0))
+
+FRAMES += [
+    ("netflow-v5",
+     "NetFlow version 5 export with deterministic 1-in-100 sampling: a TCP flow and a UDP flow.",
+     to_collector(Raw(NETFLOW_V5), 2055)),
+    ("netflow-v5-cut",
+     "NetFlow version 5 export to port 9995 whose second record is cut after 20 bytes.",
+     to_collector(Raw(NETFLOW_V5[:24 + 48 + 20]), 9995)),
+    ("netflow-v9",
+     "NetFlow version 9 export: a template flowset with an IPv4 and an IPv6 template, an "
+     "options template flowset (system scope, sampling interval and algorithm; 2 bytes of "
+     "padding), then a data flowset of template 256.",
+     to_collector(Raw(halves(9, 4) + words(3600000, 1797000000, 42, 7)
+                      + flow_set(0, flow_template(256, [(8, 4), (12, 4), (7, 2), (11, 2), (4, 1), (6, 1), (1, 4),
+                                                        (2, 4), (22, 4), (21, 4)])
+                                 + flow_template(257, [(27, 16), (28, 16), (1, 4)]))
+                      + flow_set(1, halves(258, 4, 8) + halves(1, 4) + halves(34, 4, 35, 1), pad=2)
+                      + flow_set(256, bytes([192, 9, 200, 25, 10, 1, 2, 3]) + halves(40000, 443) + bytes([6, 0x18])
+                                 + words(1500, 12, 3599000, 3600000), pad=2)), 2055)),
+    ("ipfix",
+     "IPFIX message: a template set (addresses, protocol, octets, start and end in "
+     "milliseconds), an options template set scoped by interface, then a data set.",
+     to_collector(ipfix(99, [
+         flow_set(2, flow_template(300, [(8, 4), (12, 4), (4, 1), (1, 8), (152, 8), (153, 8)])),
+         flow_set(3, halves(301, 2, 1) + halves(10, 4, 41, 8)),
+         flow_set(300, bytes([192, 9, 200, 25, 10, 1, 2, 3, 17])
+                  + struct.pack("!QQQ", 4000, 1797000000000, 1797000001000))]), 4739)),
+    ("ipfix-enterprise",
+     "IPFIX template set whose first template has an enterprise's own field (enterprise 9), "
+     "then a second template.",
+     to_collector(ipfix(100, [
+         flow_set(2, halves(400, 3) + halves(8, 4) + halves(0x8000 | 5, 2) + words(9) + halves(12, 4)
+                  + flow_template(401, [(1, 4)]))]), 4739)),
+]
+
+
 # --- DHCPv6 and RADIUS ---------------------------------------------------------------
 from scapy.layers import dhcp6 as d6  # noqa: E402
 
