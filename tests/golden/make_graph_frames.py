@@ -1400,6 +1400,36 @@ FRAMES += [
 ]
 
 
+# --- Packets inside packets: each inner IPv4 header places its own transport header and
+# only ever shortens what is decodable ------------------------------------------------
+LONG_SAMPLED = bytes(eth(dst=MAC_R) / IP(src="192.9.200.25", dst="10.1.2.3", id=0x4343)
+                     / TCP(sport=40001, dport=80, seq=5000, flags="PA") / Raw(b"GET /" + b"x" * 150))
+
+FRAMES += [
+    ("ipv4-in-ipv6",
+     "IPv4 in IPv6 (next header 4): the inner ICMP echo request stands behind the inner "
+     "IPv4 header, not where the IPv6 header's length would put it.",
+     ip6(nh=4) / IP(src="10.4.4.1", dst="10.4.4.2", id=0x0701) / ICMP(id=7, seq=1) / Raw(b"ping")),
+    ("ipip-outer-options",
+     "IPv4 in IPv4 behind an outer header with a Router Alert option: the inner UDP "
+     "datagram stands behind the inner header, which has no options.",
+     ip4(id=0x0702, options=[IPOption_Router_Alert()]) / IP(src="10.5.5.1", dst="10.5.5.2", id=0x0703)
+     / UDP(sport=1040, dport=7) / Raw(b"echo")),
+    ("ah-ipv4-tunnel",
+     "AH in tunnel mode: an IPv4 packet behind AH, its TCP segment decoded.",
+     ip4(id=0x0704) / AH(nh=4, payloadlen=4, spi=0x2004, seq=8, icv=ICV12)
+     / IP(src="10.6.6.1", dst="10.6.6.2", id=0x0705) / TCP(sport=40003, dport=22, seq=1, flags="S")),
+    ("sflow-ipv6-cut-sample",
+     "sFlow to an IPv6 collector: a raw header record holding the first 64 bytes of a "
+     "179-byte frame, then a switch record. The sampled packet's own lengths do not reach "
+     "past the 64 bytes, and its TCP header stands at its place.",
+     eth() / IPv6(src="2001:db8::1", dst="2001:db8::26") / UDP(sport=50000, dport=6343)
+     / sflow("2001:db8::1", 21, 3604000, [
+         flow_sample(8, 3, 512, 4096, 0, 3, 5, [raw_header(1, len(LONG_SAMPLED) + 4, 4, LONG_SAMPLED[:64]),
+                                                SFLOW_SWITCH])])),
+]
+
+
 # --- DHCPv6 and RADIUS ---------------------------------------------------------------
 from scapy.layers import dhcp6 as d6  # noqa: E402
 
