@@ -57,7 +57,8 @@ bool decodeOne(DecodeFunction decode, const std::vector<uint8_t>& frame, const C
     const std::size_t full = std::size_t{config.lineLimit} * (sizeof(OutputLine) + config.lineWidth + 1u);
     const std::size_t size = config.smallBuffer ? full / 3 : full;
     std::vector<uint8_t> buffer(size + kGuard, kGuardByte);
-    std::memset(buffer.data(), 0, size);
+    // A pattern rather than zeros, so that a stray NUL past the output shows in the digest.
+    for (std::size_t i = 0; i < size; ++i) buffer[i] = static_cast<uint8_t>(0x5A ^ (i * 7));
     DecodeRequest request{};
     request.frame = frame.data();
     request.frameLength = static_cast<uint16_t>(frame.size());
@@ -80,6 +81,10 @@ bool decodeOne(DecodeFunction decode, const std::vector<uint8_t>& frame, const C
         digest.add(&line.layerIndex, sizeof line - sizeof line.text);
         if (text) std::printf("%3u %2u %5d %3u %02X |%s|\n", i, line.layerIndex, line.frameOffset, line.byteLength, line.valueMask, line.text);
     }
+    // Everything past the records, the text pool's unused bytes included, must be as the
+    // library left it.
+    const std::size_t records = std::size_t{request.lineCount} * sizeof(OutputLine);
+    if (records < size) digest.add(buffer.data() + records, size - records);
     for (std::size_t i = size; i < buffer.size(); ++i)
         if (buffer[i] != kGuardByte) return false;
     return true;

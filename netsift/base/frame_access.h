@@ -16,6 +16,8 @@ struct FrameView {
         return position >= 0 && count >= 0 && position <= length && count <= length - position;
     }
     uint8_t at(int position) const { return contains(position) ? bytes[position] : 0; }
+    // count bytes from position as one block, checked once; null unless all lie inside.
+    const uint8_t* block(int position, int count) const { return contains(position, count) ? bytes + position : nullptr; }
     uint16_t be16(int position) const { return static_cast<uint16_t>(at(position) << 8 | at(position + 1)); }
 };
 

@@ -16,11 +16,53 @@ namespace netsift {
 
 enum class HexCase { upper, lower };
 
+// The digit pairs "00".."99" and each byte's two hexadecimal digits in both cases: a
+// number costs one table read per two digits, a hex byte one read, and the characters
+// reach the line in one append instead of a push each.
+struct DigitTables {
+    char decimal[100][2];
+    char upper[256][2];
+    char lower[256][2];
+};
+constexpr DigitTables makeDigitTables() {
+    DigitTables t{};
+    for (int i = 0; i < 100; ++i) {
+        t.decimal[i][0] = static_cast<char>('0' + i / 10);
+        t.decimal[i][1] = static_cast<char>('0' + i % 10);
+    }
+    constexpr char upperDigits[] = "0123456789ABCDEF";
+    constexpr char lowerDigits[] = "0123456789abcdef";
+    for (int b = 0; b < 256; ++b) {
+        t.upper[b][0] = upperDigits[b >> 4];
+        t.upper[b][1] = upperDigits[b & 0x0F];
+        t.lower[b][0] = lowerDigits[b >> 4];
+        t.lower[b][1] = lowerDigits[b & 0x0F];
+    }
+    return t;
+}
+inline constexpr DigitTables kDigitTables = makeDigitTables();
+
+// Writes the decimal digits of value so that they end at end; returns where they begin.
+inline char* writeDigitsBackwards(char* end, uint32_t value) {
+    while (value >= 100) {
+        end -= 2;
+        std::memcpy(end, kDigitTables.decimal[value % 100], 2);
+        value /= 100;
+    }
+    if (value >= 10) {
+        end -= 2;
+        std::memcpy(end, kDigitTables.decimal[value], 2);
+    } else {
+        *--end = static_cast<char>('0' + value);
+    }
+    return end;
+}
+
 // "%u", "%lu", "%1u".
 inline void appendUnsigned(LineText& text, uint32_t value) {
     char digits[10];
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    for (const char* digit = digits; digit != end; ++digit) text.push(*digit);
+    const char* first = writeDigitsBackwards(digits + sizeof digits, value);
+    text.append({first, static_cast<std::size_t>(digits + sizeof digits - first)});
 }
 
 // "%d" with a minimum width: "%3d" with fill ' ' (blanks before the sign), "%04d" with
@@ -28,21 +70,20 @@ inline void appendUnsigned(LineText& text, uint32_t value) {
 inline void appendSigned(LineText& text, int32_t value, int width = 0, char fill = ' ') {
     char digits[10];
     const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    const char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-    const int length = static_cast<int>(end - digits) + (value < 0 ? 1 : 0);
+    const char* first = writeDigitsBackwards(digits + sizeof digits, magnitude);
+    const int count = static_cast<int>(digits + sizeof digits - first);
+    const int length = count + (value < 0 ? 1 : 0);
     if (fill != '0')
         for (int i = length; i < width; ++i) text.push(' ');
     if (value < 0) text.push('-');
     if (fill == '0')
         for (int i = length; i < width; ++i) text.push('0');
-    for (const char* digit = digits; digit != end; ++digit) text.push(*digit);
+    text.append({first, static_cast<std::size_t>(count)});
 }
 
 // "%02X" (or "%02x" with HexCase::lower) of one byte.
 inline void appendHexByte(LineText& text, uint8_t byte, HexCase letters = HexCase::upper) {
-    const char* digits = letters == HexCase::upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    const char pair[2] = {digits[byte >> 4], digits[byte & 0x0F]};
-    text.append({pair, 2});
+    text.append({letters == HexCase::upper ? kDigitTables.upper[byte] : kDigitTables.lower[byte], 2});
 }
 
 // "%-W.Ws" into a column of width bytes that holds blanks: at most width characters of a

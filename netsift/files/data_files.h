@@ -48,6 +48,10 @@ struct DataFiles {
     const TemplateEntry* templateTable = nullptr;  // kTemplateCount entries inside descriptionBuffer
     NameTableSlot nameDirectory[kNameTableSlots] = {};
     LoadedGraph graph;  // the parse graph behind the templates, when the file has one
+    // Each layer index's column as lines show it (five characters of the short name, then
+    // blanks to six), prepared when the descriptions load so that a line copies it. Kept
+    // XORed with blanks: a store never prepared reads as blank columns.
+    uint64_t layerColumns[256] = {};
 };
 
 // How a load went. A failed load names the step in reason (a fixed text).
@@ -61,6 +65,12 @@ struct LoadOutcome {
 // string for that layer index (or no description is loaded).
 const char* layerShortName(const DataFiles& data, unsigned layerIndex);
 const char* layerTitle(const DataFiles& data, unsigned layerIndex);
+// The six characters of layerShortName's column (blank when there is none), as prepared
+// at load; the two bytes after them are blanks too.
+inline uint64_t layerColumnWord(const DataFiles& data, uint8_t layerIndex) {
+    constexpr uint64_t kBlankWord = 0x2020202020202020ull;
+    return (data.descriptionsLoaded ? data.layerColumns[layerIndex] : 0) ^ kBlankWord;
+}
 
 // Reads PROTOCOL.PTC at path into data.descriptionBuffer. A file that fails any check
 // leaves no description loaded; one whose templates load but whose parse graph section is

@@ -2,6 +2,7 @@
 // addresses and type fields built on it.
 #include "files/name_lookup.h"
 
+#include <bit>
 #include <cstring>
 
 #include "base/text_format.h"
@@ -31,6 +32,13 @@ struct TableView {
     }
 };
 
+uint64_t bigEndianWord64(const uint8_t* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    return word;
+}
+
 struct NodeLayout {
     unsigned size;
     bool byteLinks;
@@ -52,7 +60,7 @@ const char* composeAddressName(AddressNameBuffer& composed, const char* prefix, 
     name.append({prefix, length});
     if (length < kPrefixShown) name.push('_');
     for (int i = 3; i < 6; ++i) appendHexByte(name, address[i]);
-    return composed;
+    return name.c_str();
 }
 
 }  // namespace
@@ -71,12 +79,19 @@ const char* lookupName(const DataFiles& data, const uint8_t* key, unsigned keyLe
     // whose links loop is abandoned there.
     unsigned stepsLeft = table.length / layout.size;
     unsigned node = table.u16At(4);
+    // Keys compare as big-endian numbers of keyLength bytes, which orders them as their
+    // unsigned bytes do; a node holds at least 8 bytes, so its key is read in one load.
+    const unsigned dropped = 64 - 8 * keyLength;
+    uint8_t padded[8] = {};
+    std::memcpy(padded, key, keyLength);
+    const uint64_t wanted = bigEndianWord64(padded) >> dropped;
     while (node != 0 && stepsLeft-- > 0) {
         const unsigned start = node * layout.size;
         if (!table.holds(start, layout.size)) return nullptr;
         const uint8_t* entry = table.bytes + start;
-        const int order = std::memcmp(key, entry, keyLength);  // unsigned bytes
-        if (order == 0) return nameAt(table, table.u16At(start + 6));
+        const uint64_t found = bigEndianWord64(entry) >> dropped;
+        if (wanted == found) return nameAt(table, table.u16At(start + 6));
+        const int order = wanted < found ? -1 : 1;
         if (layout.byteLinks)
             node = order < 0 ? entry[9] : entry[10];
         else

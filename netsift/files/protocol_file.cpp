@@ -121,7 +121,23 @@ struct DescriptionLoad {
     }
 };
 
+constexpr uint64_t kBlankWord = 0x2020202020202020ull;
+constexpr std::size_t kShownLayerLength = 5;
+
+void prepareLayerColumns(DataFiles& data) {
+    for (unsigned index = 0; index < 256; ++index) {
+        char column[8];
+        std::memset(column, ' ', sizeof column);
+        const char* name = layerShortName(data, index);
+        for (std::size_t i = 0; name && i < kShownLayerLength && name[i] != '\0'; ++i) column[i] = name[i];
+        uint64_t word;
+        std::memcpy(&word, column, sizeof word);
+        data.layerColumns[index] = word ^ kBlankWord;
+    }
+}
+
 void forgetDescriptions(DataFiles& data) {
+    for (uint64_t& column : data.layerColumns) column = 0;
     data.descriptionsLoaded = 0;
     data.layerShortNames = {};
     data.layerTitles = {};
@@ -154,6 +170,7 @@ LoadOutcome loadProtocolFile(DataFiles& data, const char* path) {
         return {LoadStatus::corrupt, load.failure};
     }
     data.descriptionsLoaded = 1;
+    prepareLayerColumns(data);
     // The templates stand without the graph; the caller learns that its section is bad.
     if (graph == GraphLoad::unsound) return {LoadStatus::corrupt, "its parse graph section is cut short or not sound"};
     return {};

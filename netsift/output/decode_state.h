@@ -54,7 +54,9 @@ struct Decoder {
     DecodeStateVars state;
     FieldList fields;
     char lineScratchBuffer[kLineScratchSize];
-    LineText scratch{lineScratchBuffer, kLineScratchSize};  // every line is composed here first
+    // Banners, and the lines that might not fit the host's buffer, are composed here
+    // first; the other field lines are composed in the host's pool.
+    LineText scratch{lineScratchBuffer, kLineScratchSize};
     AddressNameBuffer addressName = {};
 };
 

@@ -31,12 +31,25 @@ struct Walk {
 
 bool isVisible(const FieldRecord& record, uint8_t level) { return (record.visibility & level) == level; }
 
-// Once a line has been refused nothing more is stored, so the output never has a gap.
-void store(Walk& walk, const char* text, const FieldRecord& record) {
-    if (walk.decoder.state.bufferFull) return;
-    const LinePosition position{record.layerIndex, record.frameOffset, record.byteLength, record.valueMask};
-    if (appendLine(walk.decoder, text, walk.lineCount, &position) != 0) walk.decoder.state.bufferFull = true;
+LinePosition positionOf(const FieldRecord& record) {
+    return LinePosition{record.layerIndex, record.frameOffset, record.byteLength, record.valueMask};
 }
+
+// Once a line has been refused nothing more is stored, so the output never has a gap.
+// text holds length characters and a NUL after them, none inside.
+void store(Walk& walk, const char* text, std::size_t length, const FieldRecord& record) {
+    Decoder& decoder = walk.decoder;
+    if (decoder.state.bufferFull) return;
+    if (char* place = roomForLine(decoder, walk.lineCount)) {
+        const std::size_t shown = length < decoder.state.lineWidth ? length : decoder.state.lineWidth;
+        std::memcpy(place, text, shown);
+        commitLine(decoder, shown, walk.lineCount, positionOf(record));
+        return;
+    }
+    const LinePosition position = positionOf(record);
+    if (appendLine(decoder, text, walk.lineCount, &position) != 0) decoder.state.bufferFull = true;
+}
+void store(Walk& walk, const LineText& text, const FieldRecord& record) { store(walk, text.c_str(), text.size(), record); }
 
 // " %3d/%04d" from byte 4 of the name; it is cut rather than spill past the name's
 // 15 bytes into the rest of the record.
@@ -46,26 +59,64 @@ void writeRepeatSuffix(FieldRecord& record, int32_t repeatIndex) {
     appendSigned(suffix, repeatIndex, 3);
     suffix.push('/');
     appendSigned(suffix, record.frameOffset, 4, '0');
+    suffix.terminate();
 }
 
-void storeTitleLines(Walk& walk, const FieldRecord& record) {
-    const char* title = layerTitle(*walk.decoder.data, record.layerIndex);
-    if (!(walk.options & (OptionWord::titles | OptionWord::separators)) || !title) return;
-    if (walk.lineCount != 0) store(walk, "", record);
-    if (!(walk.options & OptionWord::titles)) return;
+// A field's line is composed where the host's pool will hold it when the pool has room
+// for a whole line (and its record) at the cursor, so that it is never copied; otherwise
+// in the scratch, and stored as far as it fits. Returns whether a line was composed.
+bool composeFieldLine(Walk& walk, const RenderScope& scope, FieldRecord& record, bool& fieldCut) {
+    Decoder& decoder = walk.decoder;
+    if (char* place = roomForLine(decoder, walk.lineCount)) {
+        LineText line(place, decoder.state.lineWidth, LineText::Window{});
+        fieldCut = formatField(scope, record, line, walk.decodable) == 0;
+        if (line.empty()) return false;
+        commitLine(decoder, line.size(), walk.lineCount, positionOf(record));
+        return true;
+    }
+    LineText& line = walk.scratch;
+    line.clear();
+    fieldCut = formatField(scope, record, line, walk.decodable) == 0;
+    if (line.empty()) return false;
+    store(walk, line, record);
+    return true;
+}
 
-    LineText& banner = walk.scratch;
+// The layer column, then the title centred in asterisks, filled with asterisks to a
+// little short of the line width.
+void composeBanner(Walk& walk, const FieldRecord& record, const char* title, LineText& banner) {
     formatLinePrefix(*walk.decoder.data, record, banner);
     banner.truncate(kLayerColumnWidth);
-    const int titleLength = static_cast<int>(strnlen(title, banner.capacity()));
-    for (int i = 0; i < (kBannerWidth - titleLength) / 2; ++i) banner.push('*');
+    // Measured as the scratch measures it, wherever the banner is composed.
+    const int titleLength = static_cast<int>(strnlen(title, kLineScratchSize - 1));
+    if (titleLength < kBannerWidth) banner.fill('*', static_cast<std::size_t>((kBannerWidth - titleLength) / 2));
     banner.append("  ");
     banner.append(title);
     banner.append("  ");
     const int fillTo = walk.decoder.state.lineWidth - kBannerMargin;
-    while (static_cast<int>(banner.size()) < fillTo && banner.size() < banner.capacity()) banner.push('*');
-    store(walk, banner.c_str(), record);
-    // What stays is the layer column, which the caller stores as a line of its own.
+    const std::size_t fillEnd = std::min<std::size_t>(fillTo > 0 ? static_cast<std::size_t>(fillTo) : 0, banner.capacity());
+    if (banner.size() < fillEnd) banner.fill('*', fillEnd - banner.size());
+}
+
+// Leaves the layer column in the scratch, which the caller stores as a line of its own.
+void storeTitleLines(Walk& walk, const FieldRecord& record) {
+    const char* title = layerTitle(*walk.decoder.data, record.layerIndex);
+    if (!(walk.options & (OptionWord::titles | OptionWord::separators)) || !title) return;
+    if (walk.lineCount != 0) store(walk, "", 0, record);
+    if (!(walk.options & OptionWord::titles)) return;
+
+    Decoder& decoder = walk.decoder;
+    char* place = decoder.state.bufferFull ? nullptr : roomForLine(decoder, walk.lineCount);
+    if (place) {
+        LineText banner(place, decoder.state.lineWidth, LineText::Window{});
+        composeBanner(walk, record, title, banner);
+        commitLine(decoder, banner.size(), walk.lineCount, positionOf(record));
+        walk.scratch.append({place, std::min(banner.size(), kLayerColumnWidth)});
+        return;
+    }
+    LineText& banner = walk.scratch;
+    composeBanner(walk, record, title, banner);
+    store(walk, banner, record);
     banner.truncate(kLayerColumnWidth);
 }
 
@@ -79,7 +130,7 @@ void startGroup(Walk& walk, FieldRecord& record, const FieldRecord* previous) {
         previous->recordKind != kKindLayerTitle) {
         formatLinePrefix(*walk.decoder.data, record, walk.scratch);
         walk.scratch.truncate(kLayerColumnWidth);
-        if (walk.options & OptionWord::separators) store(walk, walk.scratch.c_str(), record);
+        if (walk.options & OptionWord::separators) store(walk, walk.scratch, record);
     }
     writeRepeatSuffix(record, walk.repeatIndex);
 }
@@ -151,15 +202,18 @@ void walkPreparedList(Decoder& decoder, uint16_t& lineCount, uint16_t decodableL
         if (!visible || firstNeeded > walk.decodable) {
             endGroup(walk, record);
         } else {
-            walk.scratch.clear();
             ++state.fieldsFormatted;
             const uint16_t linesBefore = lineCount;
-            if (record.recordKind == kKindLayerTitle && record.frameOffset < walk.decodable)
+            bool composed;
+            if (record.recordKind == kKindLayerTitle && record.frameOffset < walk.decodable) {
+                walk.scratch.clear();
                 storeTitleLines(walk, record);
-            else
-                fieldCut = formatField(scope, record, walk.scratch, walk.decodable) == 0;
-            if (!walk.scratch.empty()) store(walk, walk.scratch.c_str(), record);
-            stored = lineCount != linesBefore || !walk.scratch.empty();
+                composed = !walk.scratch.empty();
+                if (composed) store(walk, walk.scratch, record);
+            } else {
+                composed = composeFieldLine(walk, scope, record, fieldCut);
+            }
+            stored = lineCount != linesBefore || composed;
         }
 
         const bool moved = walk.inGroup && (stored || fieldCut ? advanceGroup(walk, record) : skipSilentElements(walk, scope, record));

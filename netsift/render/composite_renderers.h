@@ -18,12 +18,21 @@ struct FieldBytes {
     FrameView frame;
     int offset = 0;
     int length = 0;
+    const uint8_t* whole = nullptr;  // all length bytes, when they lie inside the frame
 
     uint8_t at(int index) const { return index >= 0 && index < length ? frame.at(offset + index) : 0; }
+
+    // The first count bytes (count at most length) as one block: the frame's own when the
+    // field lies inside it, else spare (count bytes) filled as at() reads them.
+    const uint8_t* read(int count, uint8_t* spare) const {
+        if (whole) return whole;
+        for (int i = 0; i < count; ++i) spare[i] = at(i);
+        return spare;
+    }
 };
 
 inline FieldBytes fieldBytesOf(FrameView frame, const FieldRecord& record, int length) {
-    return FieldBytes{frame, record.frameOffset, length};
+    return FieldBytes{frame, record.frameOffset, length, frame.block(record.frameOffset, length)};
 }
 
 // Printable in the "C" locale, whatever locale the host has set.

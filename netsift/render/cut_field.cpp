@@ -18,18 +18,10 @@ void renderCutField(FieldCall& call) {
 
     switch (call.record.displayType & kDisplayTypeBits) {
         case kDisplayDotted:
-            for (int i = 0; i < atMost(bytes.length, kCutBytesShown); ++i) {
-                appendUnsigned(text, bytes.at(i) & mask);
-                text.push('.');
-            }
+            appendDottedDecimal(text, bytes, atMost(bytes.length, kCutBytesShown), mask);
             call.dropFinalDot = true;
             break;
-        case kDisplayChars:
-            for (int i = 0; i < atMost(bytes.length, kCutCharsShown); ++i) {
-                const uint8_t byte = bytes.at(i) & mask;
-                text.push(isPrintableByte(byte) ? static_cast<char>(byte) : '.');
-            }
-            break;
+        case kDisplayChars: appendShownChars(text, bytes, atMost(bytes.length, kCutCharsShown), mask); break;
         case kDisplayText:
             for (int i = 0; i < atMost(bytes.length, kCutCharsShown) && bytes.at(i) != 0; ++i)
                 text.push(static_cast<char>(bytes.at(i)));

@@ -21,7 +21,7 @@ const char* sixByteDateTime(const uint8_t* b, LineText& out) {
     else if (allClear) out.append("[any time]");
     else if (b[1] > 12 || b[2] > 31 || b[3] > 23 || b[4] > 59 || b[5] > 59) return nullptr;
     else out.appendf("%u-%u-%u %02u:%02u:%02u", b[1], b[2], b[0] + 1900u, b[3], b[4], b[5]);
-    return dateTimeText;
+    return out.c_str();
 }
 
 uint16_t bigEndianWord(const uint8_t* b) { return static_cast<uint16_t>(b[0] << 8 | b[1]); }
@@ -34,12 +34,12 @@ const char* formatDateTime(const uint8_t* bytes, unsigned type) {
         case kDisplayPackedDate: {
             const unsigned word = bigEndianWord(bytes);
             out.appendf("%u-%u-%u", (word >> 5) & 0x0F, word & 0x1F, (word >> 9) + 1980u);
-            return dateTimeText;
+            return out.c_str();
         }
         case kDisplayPackedTime: {
             const unsigned word = bigEndianWord(bytes);
             out.appendf("%02u:%02u:%02u ", word >> 11, (word >> 5) & 0x3F, (word & 0x1F) * 2);
-            return dateTimeText;
+            return out.c_str();
         }
         default: return nullptr;
     }

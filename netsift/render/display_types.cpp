@@ -12,10 +12,13 @@ constexpr int kTextLimit = 32;
 // Bytes taken in the stated order into a 32-bit accumulator: only the last four taken count.
 void appendNumber(FieldCall& call, bool littleEndian) {
     const int length = call.bytes.length;
+    uint8_t spare[255];
+    const uint8_t* bytes = call.bytes.read(length, spare);
+    const uint8_t mask = call.record.valueMask;
     uint32_t value = 0;
-    for (int i = 0; i < length; ++i) {
+    for (int i = length > 4 ? length - 4 : 0; i < length; ++i) {
         const int index = littleEndian ? length - 1 - i : i;
-        value = value * 256 + (call.bytes.at(index) & call.record.valueMask);
+        value = value * 256 + (bytes[index] & mask);
     }
     appendUnsigned(call.text, value);
 }
@@ -43,10 +46,8 @@ void appendBitDiagram(FieldCall& call) {
     } else {
         return;
     }
-    call.valueName = call.ownName;
+    call.valueName = name.c_str();
 }
-
-char printableOrDot(uint8_t byte) { return isPrintableByte(byte) ? static_cast<char>(byte) : '.'; }
 
 void appendText(FieldCall& call) {
     char copy[kTextLimit + 1] = {};
@@ -65,7 +66,7 @@ void appendHexWithChars(LineText& text, const FieldBytes& bytes, uint8_t hexMask
     appendDottedHex(text, bytes, bytes.length, hexMask);
     if (text.back() == '.') text.popBack();
     while (text.size() < kCharacterColumn && text.size() < text.capacity()) text.push(' ');
-    for (int i = 0; i < bytes.length; ++i) text.push(printableOrDot(bytes.at(i) & charMask));
+    appendShownChars(text, bytes, bytes.length, charMask);
 }
 
 void renderByDisplayType(FieldCall& call) {
@@ -80,10 +81,7 @@ void renderByDisplayType(FieldCall& call) {
         case kDisplayNumber2: appendNumber(call, false); break;
         case kDisplayNumberLE: appendNumber(call, true); break;
         case kDisplayDotted:
-            for (int i = 0; i < bytes.length; ++i) {
-                appendUnsigned(text, bytes.at(i) & mask);
-                text.push('.');
-            }
+            appendDottedDecimal(text, bytes, bytes.length, mask);
             call.dropFinalDot = true;
             break;
         case kDisplayHex:
@@ -98,9 +96,7 @@ void renderByDisplayType(FieldCall& call) {
             call.dropFinalDot = true;
             break;
         case kDisplayBits: appendBitDiagram(call); break;
-        case kDisplayChars:
-            for (int i = 0; i < bytes.length; ++i) text.push(printableOrDot(bytes.at(i)));
-            break;
+        case kDisplayChars: appendShownChars(text, bytes, bytes.length, 0xFF); break;
         case kDisplayText: appendText(call); break;
         case kDisplayHexChars:
         case kDisplayHexChars2:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "base/line_text.h"
 #include "base/text_format.h"
@@ -31,12 +32,59 @@ void renderByDisplayType(FieldCall& call);
 // A field that runs past the decodable length, over the available bytes only.
 void renderCutField(FieldCall& call);
 
-// "%02X." for each of the first count bytes, each ANDed with mask.
+// "%02X." for each of the first count bytes, each ANDed with mask. Composed a few bytes
+// at a time so that the line takes one append per chunk rather than three per byte.
 inline void appendDottedHex(LineText& text, const FieldBytes& bytes, int count, uint8_t mask) {
-    for (int i = 0; i < count; ++i) {
-        appendHexByte(text, bytes.at(i) & mask);
-        text.push('.');
+    constexpr int kChunkBytes = 16;
+    uint8_t spare[255];
+    const uint8_t* block = bytes.read(count, spare);
+    char chunk[3 * kChunkBytes];
+    for (int i = 0; i < count;) {
+        std::size_t n = 0;
+        for (const int stop = count - i < kChunkBytes ? count : i + kChunkBytes; i < stop; ++i, n += 3) {
+            std::memcpy(chunk + n, kDigitTables.upper[block[i] & mask], 2);
+            chunk[n + 2] = '.';
+        }
+        text.append({chunk, n});
     }
+}
+
+// "%1u." for each of the first count bytes, each ANDed with mask.
+inline void appendDottedDecimal(LineText& text, const FieldBytes& bytes, int count, uint8_t mask) {
+    constexpr int kChunkBytes = 16;
+    uint8_t spare[255];
+    const uint8_t* block = bytes.read(count, spare);
+    char chunk[4 * kChunkBytes];
+    for (int i = 0; i < count;) {
+        char* out = chunk;
+        for (const int stop = count - i < kChunkBytes ? count : i + kChunkBytes; i < stop; ++i) {
+            const unsigned value = block[i] & mask;
+            if (value >= 100) {
+                *out++ = static_cast<char>('0' + value / 100);
+                std::memcpy(out, kDigitTables.decimal[value % 100], 2);
+                out += 2;
+            } else if (value >= 10) {
+                std::memcpy(out, kDigitTables.decimal[value], 2);
+                out += 2;
+            } else {
+                *out++ = static_cast<char>('0' + value);
+            }
+            *out++ = '.';
+        }
+        text.append({chunk, static_cast<std::size_t>(out - chunk)});
+    }
+}
+
+// The first count bytes as characters, each ANDed with mask, "." for the unprintable.
+inline void appendShownChars(LineText& text, const FieldBytes& bytes, int count, uint8_t mask) {
+    uint8_t spare[255];
+    const uint8_t* block = bytes.read(count, spare);
+    char shown[255];
+    for (int i = 0; i < count; ++i) {
+        const uint8_t byte = block[i] & mask;
+        shown[i] = isPrintableByte(byte) ? static_cast<char>(byte) : '.';
+    }
+    text.append({shown, static_cast<std::size_t>(count)});
 }
 
 // Hexadecimal bytes joined by dots, then from column 45 on the bytes as characters (each

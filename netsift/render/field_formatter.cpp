@@ -2,6 +2,8 @@
 // kind and display type, and the value's name in parentheses.
 #include "render/field_formatter.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "base/option_word.h"
@@ -56,6 +58,12 @@ bool kindHasRendering(uint8_t kind) {
 // prefix, so their line holds only a value name, if any.
 void renderByRecordKind(FieldCall& call) {
     FieldRecord& record = call.record;
+    // Most records are plain fields, shown by their display type alone.
+    if (record.recordKind == kKindField || record.recordKind == kKindPayload) {
+        formatLinePrefix(call.scope.data, record, call.text);
+        renderByDisplayType(call);
+        return;
+    }
     if (!kindHasRendering(record.recordKind)) return;
     const unsigned first = call.bytes.at(0);
     const unsigned second = call.bytes.at(1);
@@ -91,14 +99,41 @@ void finishLine(FieldCall& call) {
 }  // namespace
 
 void formatLinePrefix(const DataFiles& data, const FieldRecord& record, LineText& destination) {
-    const char* shortName = layerShortName(data, record.layerIndex);
-    // The name may fill all 15 bytes with no NUL; only 14 characters are ever shown.
-    char prefix[kShownLayerLength + 1 + kShownNameLength + 1];
-    std::memset(prefix, ' ', sizeof prefix);
-    if (shortName) writeColumn(prefix, shortName, kShownLayerLength);
-    writeColumn(prefix + kShownLayerLength + 1, record.fieldName, kShownNameLength);
+    static_assert(std::endian::native == std::endian::little, "the columns are composed as little-endian words");
+    static_assert(offsetof(FieldRecord, fieldName) == 0 && sizeof record.fieldName + 1 == 16,
+                  "the name is read as two words, the byte after it included");
+    // The name may fill all 15 bytes with no NUL; only 14 characters are ever shown, up to
+    // its first NUL, then blanks. Two words find the first NUL (the lowest byte that the
+    // zero-byte test marks is exact) and blend the name with blanks without a loop.
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    uint64_t low, high;
+    std::memcpy(&low, reinterpret_cast<const char*>(&record), 8);
+    std::memcpy(&high, reinterpret_cast<const char*>(&record) + 8, 8);
+    high &= 0x0000FFFFFFFFFFFFull;  // bytes 14 and 15 end the column
+    const uint64_t lowZeros = (low - kOnes) & ~low & kHighs;
+    const uint64_t highZeros = (high - kOnes) & ~high & kHighs;
+    const uint64_t keepLow = ((lowZeros & (0 - lowZeros)) >> 7) - 1;
+    const uint64_t keepHigh = (((highZeros & (0 - highZeros)) >> 7) - 1) & (0 - static_cast<uint64_t>(lowZeros == 0));
+    low = (low & keepLow) | (kBlanks & ~keepLow);
+    high = (high & keepHigh) | (kBlanks & ~keepHigh);
+
+    constexpr std::size_t kPrefixLength = kShownLayerLength + 1 + kShownNameLength + 1;
+    const uint64_t column = layerColumnWord(data, record.layerIndex);
     destination.clear();
-    destination.append({prefix, sizeof prefix});
+    if (char* out = destination.extend(kPrefixLength)) {
+        std::memcpy(out, &column, kShownLayerLength + 1);
+        std::memcpy(out + kShownLayerLength + 1, &low, 8);
+        std::memcpy(out + kShownLayerLength + 1 + 8, &high, kPrefixLength - (kShownLayerLength + 1 + 8));
+        return;
+    }
+    char prefix[kShownLayerLength + 1 + 16];
+    std::memcpy(prefix, &column, 8);
+    std::memcpy(prefix + kShownLayerLength + 1, &low, 8);
+    std::memcpy(prefix + kShownLayerLength + 1 + 8, &high, 8);
+    // Only a text narrower than the prefix gets here, and it keeps what fits.
+    for (std::size_t i = 0; i < kPrefixLength; ++i) destination.push(prefix[i]);
 }
 
 bool fieldCanShow(const RenderScope& scope, const FieldRecord& record) {

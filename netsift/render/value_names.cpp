@@ -20,6 +20,10 @@ constexpr unsigned kYesIfZero = 253;
 
 template <std::size_t N>
 void gatherBytes(const FieldBytes& bytes, uint8_t (&into)[N]) {
+    if (bytes.whole && bytes.length >= static_cast<int>(N)) {
+        std::memcpy(into, bytes.whole, N);
+        return;
+    }
     for (std::size_t i = 0; i < N; ++i) into[i] = bytes.at(static_cast<int>(i));
 }
 }  // namespace
@@ -49,8 +53,7 @@ void chooseValueName(FieldCall& call) {
             call.valueName = lookupName(call.scope.data, key, 1, table);
         } else {
             // Only the field's own bytes make the key.
-            for (int i = 0; i < record.byteLength; ++i) key[i] = call.bytes.at(i);
-            call.valueName = lookupName(call.scope.data, key, record.byteLength, table);
+            call.valueName = lookupName(call.scope.data, call.bytes.read(record.byteLength, key), record.byteLength, table);
         }
     } else if (table < kOkIfZero) {
         const uint8_t key = static_cast<uint8_t>(table);

@@ -26,7 +26,7 @@ std::string written(std::size_t capacity, const std::string& before, Write write
     LineText text(buffer, capacity);
     text.append(before);
     write(text);
-    EXPECT_EQ(text.size(), std::string(buffer).size());
+    EXPECT_EQ(text.size(), std::string(text.c_str()).size());
     return buffer;
 }
 

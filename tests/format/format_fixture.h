@@ -48,7 +48,8 @@ protected:
         char buffer[512];
         LineText text(buffer, sizeof buffer);
         const int result = formatField(scope, record, text, decodable < 0 ? frameLength : decodable);
-        EXPECT_EQ(text.size(), std::strlen(buffer));
+        // A NUL inside a line would cut it when stored: the text is exactly its characters.
+        EXPECT_EQ(text.size(), std::strlen(text.c_str()));
         return {text.c_str(), result, record};
     }
 
