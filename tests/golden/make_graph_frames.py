@@ -1430,6 +1430,152 @@ FRAMES += [
 ]
 
 
+# --- DHCPv6 and RADIUS ---------------------------------------------------------------
+from scapy.layers import dhcp6 as d6  # noqa: E402
+
+V6_CLIENT = "fe80::a00:20ff:fe07:d63"
+V6_SERVER = "fe80::200:cff:fe12:3456"
+V6_ALL_SERVERS = "ff02::1:2"
+CLIENT_LLT = d6.DUID_LLT(hwtype=1, timeval=0x30C2B6D0, lladdr=MAC_A)
+SERVER_LL = d6.DUID_LL(hwtype=1, lladdr=MAC_R)
+
+
+def v6(src, dst, sport, dport, hlim=1):
+    return IPv6(src=src, dst=dst, hlim=hlim) / UDP(sport=sport, dport=dport)
+
+
+FRAMES += [
+    ("dhcpv6-solicit",
+     "DHCPv6 solicit: client identifier (DUID-LLT), IA_NA asking for nothing in particular, "
+     "option request for DNS servers, domain list and SOL_MAX_RT, elapsed time, rapid "
+     "commit, a vendor class.",
+     Ether(dst="33:33:00:01:00:02", src=MAC_A) / v6(V6_CLIENT, V6_ALL_SERVERS, 546, 547)
+     / d6.DHCP6_Solicit(trid=0x3903F3)
+     / d6.DHCP6OptClientId(duid=CLIENT_LLT)
+     / d6.DHCP6OptIA_NA(iaid=0x0A00200D, T1=0, T2=0)
+     / d6.DHCP6OptOptReq(reqopts=[23, 24, 82])
+     / d6.DHCP6OptElapsedTime(elapsedtime=150)
+     / d6.DHCP6OptRapidCommit()
+     / d6.DHCP6OptVendorClass(enterprisenum=311, vcdata=[d6.VENDOR_CLASS_DATA(data=b"MSFT 5.0")])),
+    ("dhcpv6-advertise",
+     "DHCPv6 advertise: server identifier (DUID-LL), client identifier, IA_NA holding an "
+     "address with its lifetimes, preference 255, two DNS servers, a domain search list.",
+     Ether(dst=MAC_A, src=MAC_R) / v6(V6_SERVER, V6_CLIENT, 547, 546)
+     / d6.DHCP6_Advertise(trid=0x3903F3)
+     / d6.DHCP6OptServerId(duid=SERVER_LL)
+     / d6.DHCP6OptClientId(duid=CLIENT_LLT)
+     / d6.DHCP6OptIA_NA(iaid=0x0A00200D, T1=3600, T2=5400,
+                        ianaopts=[d6.DHCP6OptIAAddress(addr="2001:db8:0:1::25", preflft=7200, validlft=10800)])
+     / d6.DHCP6OptPref(prefval=255)
+     / d6.DHCP6OptDNSServers(dnsservers=["2001:db8::53", "2001:db8::54"])
+     / d6.DHCP6OptDNSDomains(dnsdomains=["example.org.", "lab.example.org."])),
+    ("dhcpv6-reply-pd",
+     "DHCPv6 reply delegating a prefix: server and client identifiers (the client's by "
+     "enterprise number), IA_PD with a /56 prefix and a status Success with its message, "
+     "reconfigure accept.",
+     Ether(dst=MAC_A, src=MAC_R) / v6(V6_SERVER, V6_CLIENT, 547, 546)
+     / d6.DHCP6_Reply(trid=0x0C0FFE)
+     / d6.DHCP6OptServerId(duid=SERVER_LL)
+     / d6.DHCP6OptClientId(duid=d6.DUID_EN(enterprisenum=2636, id=bytes.fromhex("0102030405060708")))
+     / d6.DHCP6OptIA_PD(iaid=1, T1=1800, T2=2880,
+                        iapdopt=[d6.DHCP6OptIAPrefix(preflft=3600, validlft=7200, plen=56,
+                                                    prefix="2001:db8:4400::",
+                                                    iaprefopts=[d6.DHCP6OptStatusCode(statuscode=0,
+                                                                                      statusmsg="assigned")])])
+     / d6.DHCP6OptReconfAccept()),
+    ("dhcpv6-reply-noaddrs",
+     "DHCPv6 reply refusing an address: a UUID client identifier and a top-level status "
+     "NoAddrsAvail, then an interface-id, an option with no name.",
+     Ether(dst=MAC_A, src=MAC_R) / v6(V6_SERVER, V6_CLIENT, 547, 546)
+     / d6.DHCP6_Reply(trid=0x000102)
+     / d6.DHCP6OptClientId(duid=d6.DUID_UUID(uuid="12345678-9abc-def0-1122-334455667788"))
+     / d6.DHCP6OptStatusCode(statuscode=2, statusmsg="no addresses")
+     / d6.DHCP6OptIfaceId(ifaceid=b"eth0")
+     / d6.DHCP6OptUnknown(optcode=200, data=b"\x01\x02")),
+    ("dhcpv6-relay-forward",
+     "DHCPv6 relay-forward (hop count 0): link and peer address, an interface-id, vendor "
+     "options, and the client's solicit decoded inside the relay message option.",
+     Ether(dst=MAC_B, src=MAC_R) / v6("2001:db8:0:1::1", "2001:db8::547", 547, 547, hlim=64)
+     / d6.DHCP6_RelayForward(hopcount=0, linkaddr="2001:db8:0:1::1", peeraddr=V6_CLIENT)
+     / d6.DHCP6OptIfaceId(ifaceid=b"Gi0/1")
+     / d6.DHCP6OptVendorSpecificInfo(enterprisenum=9, vso=[d6.VENDOR_SPECIFIC_OPTION(optcode=1, optdata=b"ab")])
+     / d6.DHCP6OptRelayMsg(message=d6.DHCP6_Solicit(trid=0x3903F3) / d6.DHCP6OptClientId(duid=CLIENT_LLT)
+                           / d6.DHCP6OptElapsedTime(elapsedtime=0))),
+    ("dhcpv6-cut",
+     "DHCPv6 request whose IA_NA says 40 bytes of value where 12 follow; a 3-byte elapsed "
+     "time before it.",
+     Ether(dst="33:33:00:01:00:02", src=MAC_A) / v6(V6_CLIENT, V6_ALL_SERVERS, 546, 547)
+     / Raw(bytes.fromhex("03 3903f3 0008 0003 000000 0003 0028 0a00200d 00000e10 00001518"))),
+]
+
+
+
+def radius(code, ident, authenticator, *attributes):
+    """A RADIUS packet from (type, value bytes) attributes."""
+    body = b"".join(bytes([t, len(v) + 2]) + v for t, v in attributes)
+    return Raw(struct.pack("!BBH", code, ident, 20 + len(body)) + authenticator + body)
+
+
+def u32(value):
+    return struct.pack("!I", value)
+
+
+RADIUS_AUTH = bytes.fromhex("0f403f9473978057bd83d5cb98f4227a")
+RADIUS_MA = bytes.fromhex("5c2b8fe1d0a3e4f5061728394a5b6c7d")
+NAS_IP = "192.9.200.5"
+AAA_IP = "192.9.200.10"
+
+
+def to_aaa(dport, sport=50000, ident=0x0401):
+    return eth(dst=MAC_B, src=MAC_R) / IP(src=NAS_IP, dst=AAA_IP, id=ident) / UDP(sport=sport, dport=dport)
+
+
+def from_aaa(sport, dport=50000, ident=0x0402):
+    return eth(dst=MAC_R, src=MAC_B) / IP(src=AAA_IP, dst=NAS_IP, id=ident) / UDP(sport=sport, dport=dport)
+
+
+FRAMES += [
+    ("radius-access-request",
+     "RADIUS access-request of an 802.1X port: user name, hidden password, NAS address and "
+     "port, service type Framed, framed protocol PPP, called and calling station, NAS "
+     "identifier, port type Ethernet, message authenticator.",
+     to_aaa(1812) / radius(1, 7, RADIUS_AUTH,
+                           (1, b"alice"), (2, bytes.fromhex("a1b2c3d4e5f60718293a4b5c6d7e8f90")),
+                           (4, bytes([192, 9, 200, 5])), (5, u32(3)), (6, u32(2)), (7, u32(1)),
+                           (30, b"00-00-0C-12-34-56"), (31, b"08-00-20-07-0D-63"), (32, b"sw-lab-1"),
+                           (61, u32(15)), (80, RADIUS_MA))),
+    ("radius-access-challenge",
+     "RADIUS access-challenge carrying an EAP request, a state and a message authenticator.",
+     from_aaa(1812) / radius(11, 7, RADIUS_AUTH, (79, bytes.fromhex("010200060d20")),
+                             (24, bytes.fromhex("4f2a6c11")), (80, RADIUS_MA))),
+    ("radius-access-accept",
+     "RADIUS access-accept: framed address, reply message, session timeout, a Microsoft "
+     "vendor attribute (MPPE encryption policy) and a Cisco AV pair.",
+     from_aaa(1812) / radius(2, 8, RADIUS_AUTH,
+                             (8, bytes([192, 9, 201, 77])), (18, b"Welcome, alice"), (27, u32(3600)),
+                             (26, u32(311) + bytes([7, 6]) + u32(1)),
+                             (26, u32(9) + bytes([1, 19]) + b"vlan:tunnel-id=10"))),
+    ("radius-accounting-stop",
+     "RADIUS accounting-request Stop: session id and time, octet and packet counters, "
+     "terminate cause, port type 802.11, event time.",
+     to_aaa(1813, ident=0x0403) / radius(4, 9, RADIUS_AUTH,
+                                         (40, u32(2)), (44, b"5A3F0001"), (1, b"alice"), (46, u32(1820)),
+                                         (42, u32(1048576)), (43, u32(5242880)), (47, u32(1200)),
+                                         (48, u32(4100)), (49, u32(1)), (61, u32(19)),
+                                         (55, u32(0x6952B3A0)), (4, bytes([192, 9, 200, 5])))),
+    ("radius-accounting-response",
+     "RADIUS accounting-response on the old port 1646, no attributes.",
+     from_aaa(1646, ident=0x0404) / radius(5, 9, RADIUS_AUTH)),
+    ("radius-odd",
+     "RADIUS access-reject whose NAS-Port is 3 bytes long, a vendor attribute whose inner "
+     "length passes it, then an attribute running past the packet's length; 4 bytes of "
+     "padding behind the packet.",
+     from_aaa(1812, ident=0x0405) / Raw(bytes.fromhex("03 0a 0029") + RADIUS_AUTH
+                                        + bytes.fromhex("05 05 000003  1a 0a 00000009 0120 6162  12 09 6e6f7065")
+                                        + bytes(4))),
+]
+
+
 def main():
     packets = []
     lines = ["// Generated by tests/golden/make_graph_frames.py (scapy); do not edit.\n"]
