@@ -32,25 +32,11 @@ void renderByDisplayType(FieldCall& call);
 // A field that runs past the decodable length, over the available bytes only.
 void renderCutField(FieldCall& call);
 
-// "%02X." for each of the first count bytes, each ANDed with mask. Composed a few bytes
-// at a time so that the line takes one append per chunk rather than three per byte.
-inline void appendDottedHex(LineText& text, const FieldBytes& bytes, int count, uint8_t mask) {
-    constexpr int kChunkBytes = 16;
-    uint8_t spare[255];
-    const uint8_t* block = bytes.read(count, spare);
-    char chunk[3 * kChunkBytes];
-    for (int i = 0; i < count;) {
-        std::size_t n = 0;
-        for (const int stop = count - i < kChunkBytes ? count : i + kChunkBytes; i < stop; ++i, n += 3) {
-            std::memcpy(chunk + n, kDigitTables.upper[block[i] & mask], 2);
-            chunk[n + 2] = '.';
-        }
-        text.append({chunk, n});
-    }
-}
-
-// "%1u." for each of the first count bytes, each ANDed with mask.
-inline void appendDottedDecimal(LineText& text, const FieldBytes& bytes, int count, uint8_t mask) {
+// Each of the first count bytes, ANDed with mask, written by writeByte (which returns
+// where it stopped) and followed by a dot. Composed a few bytes at a time so that the
+// line takes one append per chunk rather than several per byte.
+template <typename WriteByte>
+inline void appendDottedBytes(LineText& text, const FieldBytes& bytes, int count, uint8_t mask, WriteByte writeByte) {
     constexpr int kChunkBytes = 16;
     uint8_t spare[255];
     const uint8_t* block = bytes.read(count, spare);
@@ -58,21 +44,36 @@ inline void appendDottedDecimal(LineText& text, const FieldBytes& bytes, int cou
     for (int i = 0; i < count;) {
         char* out = chunk;
         for (const int stop = count - i < kChunkBytes ? count : i + kChunkBytes; i < stop; ++i) {
-            const unsigned value = block[i] & mask;
-            if (value >= 100) {
-                *out++ = static_cast<char>('0' + value / 100);
-                std::memcpy(out, kDigitTables.decimal[value % 100], 2);
-                out += 2;
-            } else if (value >= 10) {
-                std::memcpy(out, kDigitTables.decimal[value], 2);
-                out += 2;
-            } else {
-                *out++ = static_cast<char>('0' + value);
-            }
+            out = writeByte(out, static_cast<uint8_t>(block[i] & mask));
             *out++ = '.';
         }
         text.append({chunk, static_cast<std::size_t>(out - chunk)});
     }
+}
+
+// "%02X." for each of the first count bytes, each ANDed with mask.
+inline void appendDottedHex(LineText& text, const FieldBytes& bytes, int count, uint8_t mask) {
+    appendDottedBytes(text, bytes, count, mask, [](char* out, uint8_t value) {
+        std::memcpy(out, kDigitTables.upper[value], 2);
+        return out + 2;
+    });
+}
+
+// "%1u." for each of the first count bytes, each ANDed with mask.
+inline void appendDottedDecimal(LineText& text, const FieldBytes& bytes, int count, uint8_t mask) {
+    appendDottedBytes(text, bytes, count, mask, [](char* out, uint8_t value) {
+        if (value >= 100) {
+            *out++ = static_cast<char>('0' + value / 100);
+            std::memcpy(out, kDigitTables.decimal[value % 100], 2);
+            return out + 2;
+        }
+        if (value >= 10) {
+            std::memcpy(out, kDigitTables.decimal[value], 2);
+            return out + 2;
+        }
+        *out++ = static_cast<char>('0' + value);
+        return out;
+    });
 }
 
 // The first count bytes as characters, each ANDed with mask, "." for the unprintable.
