@@ -12,6 +12,7 @@
 
 #include "api/data_folder.h"
 #include "files/file_layout.h"
+#include "files/graph_format.h"
 #include "netsift/netsift.h"
 #include "dissect/frame_dissector.h"
 #include "output/decode_state.h"
@@ -26,6 +27,7 @@ using namespace netsift;
 struct LoadedFolder {
     std::unique_ptr<uint8_t[]> descriptionStore{new uint8_t[kDescriptionBufferSize]};
     std::unique_ptr<uint8_t[]> nameStore{new uint8_t[kNameBufferSize]};
+    std::unique_ptr<uint8_t[]> graphStore{new uint8_t[graph::kStoreBytes]};
     DataFiles data;
 };
 
@@ -67,6 +69,7 @@ std::shared_ptr<const LoadedFolder> loadFolder(const std::string& protocolPath, 
     auto folder = std::make_shared<LoadedFolder>();
     folder->data.descriptionBuffer = folder->descriptionStore.get();
     folder->data.nameBuffer = folder->nameStore.get();
+    folder->data.graphBuffer = folder->graphStore.get();
     struct Step {
         const std::string& path;
         LoadOutcome (*load)(DataFiles&, const char*);

@@ -5,6 +5,7 @@
 
 #include "api/process_state.h"
 #include "files/file_layout.h"
+#include "files/graph_format.h"
 #include "netsift/netsift.h"
 #include "platform/message_box.h"
 
@@ -24,12 +25,14 @@ StoreReleaser releaseStore = std::free;
 
 void releaseAll(ProcessState& state) {
     // Forgetting each store as it is freed makes a second globalVarsDestroy harmless.
-    for (uint8_t** store : {&state.data.descriptionBuffer, &state.data.nameBuffer, &state.fieldListBuffer}) {
+    for (uint8_t** store :
+         {&state.data.descriptionBuffer, &state.data.nameBuffer, &state.fieldListBuffer, &state.data.graphBuffer}) {
         if (*store) releaseStore(*store);
         *store = nullptr;
     }
     state.data.descriptionsLoaded = 0;
     state.data.templateTable = nullptr;
+    state.data.graph = {};
     for (auto& slot : state.data.nameDirectory) slot = {0, nullptr, 0};
     state.decoder.attach(&state.data, nullptr);
 }
@@ -44,7 +47,7 @@ void loadCurrentDirectory(ProcessState& state) {
 
 int initialise(ProcessState& state) {
     state.protocolFileMissing = state.nameFileMissing = false;
-    state.data.descriptionBuffer = state.data.nameBuffer = state.fieldListBuffer = nullptr;
+    state.data.descriptionBuffer = state.data.nameBuffer = state.fieldListBuffer = state.data.graphBuffer = nullptr;
     struct { uint8_t** store; std::size_t size; } const plan[] = {
         {&state.data.descriptionBuffer, kDescriptionBufferSize},
         {&state.data.nameBuffer, kNameBufferSize},
@@ -57,6 +60,9 @@ int initialise(ProcessState& state) {
             return NETSIFT_REFUSED;
         }
     }
+    // The parse graph's store comes last and is not needed to work: without it the
+    // fixed rules decode alone, as with a file that has no graph.
+    state.data.graphBuffer = static_cast<uint8_t*>(allocateStore(graph::kStoreBytes));
     state.decoder.attach(&state.data, state.fieldListBuffer);
     loadCurrentDirectory(state);
     return NETSIFT_OK;

@@ -27,7 +27,7 @@ struct NameTableSlot {
     uint16_t byteLength;
 };
 
-// The parse graph section as loaded: pointers into the description store, checked at
+// The parse graph section as loaded: pointers into the graph store, checked at
 // load (every state, edge and template number in range, every template's records inside
 // the section); no states when the file has no sound section.
 struct LoadedGraph {
@@ -50,6 +50,7 @@ bool graphTemplate(const LoadedGraph& graph, unsigned templateNumber, TemplateEn
 struct DataFiles {
     uint8_t* descriptionBuffer = nullptr;  // kDescriptionBufferSize bytes, or null
     uint8_t* nameBuffer = nullptr;         // kNameBufferSize bytes, or null
+    uint8_t* graphBuffer = nullptr;        // graph::kStoreBytes bytes, or null: no graph is loaded
     uint8_t descriptionsLoaded = 0;        // 1 once PROTOCOL.PTC was read whole and passed every check
     StringTable layerShortNames;
     StringTable layerTitles;
@@ -80,9 +81,10 @@ inline uint64_t layerColumnWord(const DataFiles& data, uint8_t layerIndex) {
     return (data.descriptionsLoaded ? data.layerColumns[layerIndex] : 0) ^ kBlankWord;
 }
 
-// Reads PROTOCOL.PTC at path into data.descriptionBuffer. A file that fails any check
-// leaves no description loaded; one whose templates load but whose parse graph section is
-// bad keeps the templates without the graph and is reported as corrupt.
+// Reads PROTOCOL.PTC at path into data.descriptionBuffer, its parse graph section into
+// data.graphBuffer. A file that fails any check leaves no description loaded; one whose
+// templates load but whose parse graph section is bad keeps the templates without the
+// graph and is reported as corrupt.
 LoadOutcome loadProtocolFile(DataFiles& data, const char* path);
 
 // Reads the graph section that may follow the templates from the file's current position

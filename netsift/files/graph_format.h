@@ -2,8 +2,9 @@
 // by netsift-data, which writes and dumps it.
 //
 // The section follows the last template, where the fixed loader stops reading, so a
-// loader that does not know it never sees it. All integers are little-endian; nothing
-// is scrambled.
+// loader that does not know it never sees it. It loads into a store of its own
+// (kStoreBytes), so the graph takes no room from the descriptions. All integers are
+// little-endian; nothing is scrambled.
 //
 //   header    20 bytes: the 8-byte mark "NSGRAPH1", u16 version (3), u16 state count,
 //             u16 edge count, u16 entry count, u16 template count, u16 record count
@@ -19,6 +20,7 @@
 // are numbered on from there, and only graph states append them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "files/field_record.h"
@@ -36,7 +38,7 @@ inline constexpr unsigned kRecordBytes = 26;
 
 // Limits that both sides enforce: the compiler rejects more, the loader ignores a
 // section that has more.
-inline constexpr unsigned kMaxStates = 1024;
+inline constexpr unsigned kMaxStates = 2048;
 inline constexpr unsigned kMaxEdges = 8192;
 inline constexpr unsigned kMaxEntries = 1024;
 // Template numbers the graph may define run from the fixed table's count to this one.
@@ -44,6 +46,9 @@ inline constexpr unsigned kMaxTemplateNumber = 1023;
 inline constexpr unsigned kMaxGraphTemplates = kMaxTemplateNumber + 1 - kTemplateCount;
 inline constexpr unsigned kMaxRecordsPerTemplate = 255;  // a template entry counts its records in a byte
 static_assert(kRecordBytes == sizeof(FieldRecord));
+// The section loads into a store of its own, beside the description store: everything
+// after its header must fit (the limits above allow more in theory).
+inline constexpr std::size_t kStoreBytes = 200000;
 
 inline constexpr uint16_t kNoState = 0xFFFF;     // "stop" where a state number goes
 inline constexpr uint16_t kNoTemplate = 0xFFFF;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "files/file_layout.h"
+#include "files/graph_format.h"
 
 namespace netsift {
 
@@ -161,9 +162,8 @@ LoadOutcome loadProtocolFile(DataFiles& data, const char* path) {
     const bool loaded = load.loadAll();
     // The graph section, when the file has one, follows the templates; the fixed
     // descriptions stand without it.
-    const GraphLoad graph = loaded ? loadParseGraph(data.graph, file, data.descriptionBuffer + load.position,
-                                                    kDescriptionBufferSize - load.position)
-                                   : GraphLoad::none;
+    const GraphLoad graph =
+        loaded ? loadParseGraph(data.graph, file, data.graphBuffer, graph::kStoreBytes) : GraphLoad::none;
     std::fclose(file);
     if (!loaded) {
         forgetDescriptions(data);

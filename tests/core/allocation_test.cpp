@@ -1,5 +1,5 @@
 // Counts heap allocations around the library's calls: a request allocates nothing, and
-// loading keeps nothing allocated beyond the three stores.
+// loading keeps nothing allocated beyond the stores.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -54,14 +54,14 @@ TEST(AllocationTest, TheCounterSeesAllocations) {
     EXPECT_EQ(releases, 2);
 }
 
-TEST(AllocationTest, LoadingKeepsOnlyTheThreeStores) {
+TEST(AllocationTest, LoadingKeepsOnlyTheStores) {
     long kept;
     {
         Counter counter;
         ASSERT_EQ(globalVarsInit(), 1);
         kept = allocations - releases;
     }
-    EXPECT_EQ(kept, 3);
+    EXPECT_EQ(kept, 4);  // descriptions, names, field list, parse graph
     globalVarsDestroy();
 }
 

@@ -37,17 +37,21 @@ protected:
     }
 };
 
-TEST_F(StoresTest, InitAllocatesTheThreeStoresAndDestroyForgetsThem) {
+// The three stores, then the parse graph's own.
+TEST_F(StoresTest, InitAllocatesTheStoresAndDestroyForgetsThem) {
     ASSERT_EQ(globalVarsInit(), 1);
-    EXPECT_EQ(allocations, 3);
+    EXPECT_EQ(allocations, 4);
     EXPECT_NE(processState().data.descriptionBuffer, nullptr);
     EXPECT_NE(processState().data.nameBuffer, nullptr);
     EXPECT_NE(processState().fieldListBuffer, nullptr);
+    EXPECT_NE(processState().data.graphBuffer, nullptr);
     EXPECT_EQ(globalVarsDestroy(), 1);
-    EXPECT_EQ(freed.size(), 3u);
+    EXPECT_EQ(freed.size(), 4u);
     EXPECT_EQ(globalVarsDestroy(), 1);  // a second release frees nothing again
-    EXPECT_EQ(freed.size(), 3u);
+    EXPECT_EQ(freed.size(), 4u);
     EXPECT_EQ(processState().data.descriptionBuffer, nullptr);
+    EXPECT_EQ(processState().data.graphBuffer, nullptr);
+    EXPECT_EQ(processState().data.graph.states, nullptr);
 }
 
 TEST_F(StoresTest, FailedAllocationFreesWhatWasTakenAndRefusesRequests) {

@@ -83,9 +83,11 @@ std::vector<Rejection> rejections() {
         {"state of an undefined template", field("T MAC 124 0 1 hex") + "state s template=2\n", {}, "protocol/p.txt:6: state 's': template 2 is not defined"},
         {"state of an undefined graph template", "template 433\nfield T MAC 124 0 1 hex\ntemplate 600\nstate s template=600\n", {}, "protocol/p.txt:7: state 's': template 600 is not defined"},
         {"state of template 1024", field("T MAC 124 0 1 hex") + "state s template=1024\n", {}, "protocol/p.txt:6: state 's': template=1024 is not a number from 0 to 1023"},
-        {"graph templates beyond the store", repeated(16, [](int t) {
+        // The graph has a store of its own: 31 full templates (205530 bytes) and the slots of
+        // templates 433 to 530 (392) do not fit.
+        {"graph templates beyond their store", repeated(31, [](int t) {
              return "template " + std::to_string(500 + t) + "\n" + repeated(255, [](int) { return std::string("field F MAC 124 0 1 hex\n"); });
-         }), {}, "protocol: the descriptions take "},
+         }), {}, "protocol: the parse graph takes 205922 bytes once loaded, above the 200000 bytes"},
         {"state with a bad select", field("T MAC 124 0 1 hex") + "state s select=0:3\n", {}, "protocol/p.txt:6: state 's': select=0:3 is not AT:WIDTH"},
         {"constant selector out of range", field("T MAC 124 0 1 hex") + "state s select=const:0x100000000\n", {}, "protocol/p.txt:6: state 's': select=const:0x100000000 is not const:N"},
         {"state with a bad expression", field("T MAC 124 0 1 hex") + "state s advance=1:1*x\n", {}, "protocol/p.txt:6: state 's': advance=1:1*x is not a number, rest, AT:WIDTH"},

@@ -1,6 +1,10 @@
 // A program started in the build folder loads the shipped data files without a message.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "output/decode_state.h"
 #include "files/name_file.h"
 #include "files/protocol_file.h"
@@ -9,6 +13,10 @@
 
 namespace netsift::testing {
 namespace {
+
+int allocations = 0;
+int failAt = 0;
+void* failingAllocate(std::size_t size) { return ++allocations == failAt ? nullptr : std::malloc(size); }
 
 TEST(ShippedData, LoadsFromTheBuildFolderWithoutAMessage) {
     MessageBoxCapture boxes;
@@ -21,6 +29,42 @@ TEST(ShippedData, LoadsFromTheBuildFolderWithoutAMessage) {
         EXPECT_LE(slot.table + slot.byteLength, loadedFiles().nameBuffer + kNameBufferSize);
     }
     globalVarsDestroy();
+}
+
+// Without the graph's store the library still starts and decodes by the fixed rules: a
+// VLAN tag, which only the graph knows, is then the Ethernet frame's type and data.
+TEST(ShippedData, WithoutTheGraphStoreTheFixedRulesDecodeAlone) {
+    std::vector<uint8_t> frame(64, 0);
+    frame[0] = 0xFF;
+    frame[6] = 0x02;
+    frame[12] = 0x81;
+    frame[14] = 0x00;
+    frame[15] = 0x05;
+    frame[16] = 0x08;
+    frame[17] = 0x00;
+    const auto decodeText = [&] {
+        std::vector<uint8_t> buffer(bufferBytesFor(255, 55), 0);
+        DecodeRequest request = sampleRequest(frame, buffer);
+        EXPECT_EQ(decodePacket(&request), 1);
+        std::string text;
+        for (const auto& line : storedTexts(request)) text += line + "\n";
+        return text;
+    };
+    for (int failing : {0, 4}) {
+        allocations = 0;
+        failAt = failing;
+        setStoreAllocator(failingAllocate, nullptr);
+        ASSERT_EQ(globalVarsInit(), 1) << failing;
+        const bool graph = failing == 0;
+        EXPECT_EQ(processState().data.graphBuffer != nullptr, graph);
+        EXPECT_EQ(processState().data.graph.states != nullptr, graph);
+        EXPECT_EQ(processState().data.descriptionsLoaded, 1);
+        const std::string text = decodeText();
+        EXPECT_EQ(text.find("VLAN") != std::string::npos, graph) << text;
+        EXPECT_NE(text.find("MAC"), std::string::npos) << text;
+        EXPECT_EQ(globalVarsDestroy(), 1);
+        setStoreAllocator(nullptr, nullptr);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "graph_source.h"
 #include "name_source.h"
 #include "protocol_source.h"
 #include "source_writer.h"
@@ -72,6 +73,10 @@ bool compileSources(const std::vector<SourceFile>& protocolSources, const std::v
     if (const std::size_t bytes = descriptionStoreBytes(descriptions); bytes > kDescriptionStore)
         errors.push_back({protocolPlace, 0, "the descriptions take " + std::to_string(bytes) +
                                                 " bytes once loaded, above the 100000 bytes the library holds"});
+    if (const std::size_t bytes = graphStoreBytes(descriptions.graph); bytes > graph::kStoreBytes)
+        errors.push_back({protocolPlace, 0, "the parse graph takes " + std::to_string(bytes) +
+                                                " bytes once loaded, above the " + std::to_string(graph::kStoreBytes) +
+                                                " bytes the library holds"});
     std::string problem;
     if (!encodeProtocolFile(descriptions, images.protocolFile, problem)) errors.push_back({protocolPlace, 0, problem});
     if (errors.size() != errorsBefore) return false;

@@ -178,7 +178,7 @@ std::size_t descriptionStoreBytes(const ProtocolDescriptions& descriptions) {
     bytes += kTemplateCount * kTemplateEntryBytes;
     bytes += bytes % 2;
     for (const auto& records : descriptions.templates) bytes += records.size() * kRecordBytes;
-    return bytes + graphStoreBytes(descriptions.graph);
+    return bytes;
 }
 
 bool encodeProtocolFile(const ProtocolDescriptions& descriptions, Bytes& file, std::string& error) {
