@@ -1252,7 +1252,7 @@ FRAMES += [
      "NAT keepalive: one 0xFF byte to UDP port 4500, padded to 60 bytes.",
      ip4(id=0x0634) / UDP(sport=4500, dport=4500) / Raw(b"\xff") / Padding(b"\x00" * 17)),
     ("nat-t-ike",
-     "An IKEv2 IKE_AUTH request on UDP port 4500 behind the non-ESP marker (shown as data).",
+     "An IKEv2 IKE_AUTH request on UDP port 4500 behind the non-ESP marker: one SK payload.",
      ip4(id=0x0635) / UDP(sport=4500, dport=4500) / Raw(b"\x00\x00\x00\x00")
      / ISAKMP(init_cookie=bytes.fromhex("1122334455667788"), resp_cookie=bytes.fromhex("99aabbccddeeff00"),
               next_payload=46, version=0x20, exch_type=35, flags=0x08, id=1)
