@@ -1678,7 +1678,8 @@ FRAMES += [
     ("isis-l1-lsp",
      "IS-IS level 1 LSP: area, protocols, host name, interface address, TE router ID, "
      "narrow IS and IP reachability (internal and external), wide IS reachability with "
-     "address sub-TLVs, wide IPv4 prefixes of lengths 24, 32 (tagged), 0 (down) and 13, "
+     "address and adjacency SID sub-TLVs, wide IPv4 prefixes of lengths 24, 32 (tagged, "
+     "with a prefix SID), 0 (down) and 13, "
      "IPv6 prefixes of lengths 48, 128 and 64 (external).",
      osi_frame(ISIS_CommonHdr() / ISIS_L1_LSP(
          lifetime=1194, lspid="1921.6800.9001.00-00", seqnum=0x2A, typeblock="L1",
@@ -1697,10 +1698,12 @@ FRAMES += [
                ISIS_ExtendedIsReachabilityTlv(neighbours=[ISIS_ExtendedIsNeighbourEntry(
                    neighbourid="1921.6800.9001.01", metric=10,
                    subtlvs=[ISIS_IPv4InterfaceAddressSubTlv(address="192.9.200.1"),
-                            ISIS_GenericSubTlv(type=8, val=bytes([192, 9, 200, 2]))])]),
+                            ISIS_GenericSubTlv(type=8, val=bytes([192, 9, 200, 2])),
+                            ISIS_GenericSubTlv(type=31, val=bytes.fromhex("30 00 005dc1"))])]),
                ISIS_ExtendedIpReachabilityTlv(pfxs=[
                    isis_ext_ip("192.9.200.0/24", 10),
-                   isis_ext_ip("192.9.200.1/32", 0, subtlvs=[ISIS_GenericSubTlv(type=1, val=struct.pack("!I", 100))]),
+                   isis_ext_ip("192.9.200.1/32", 0, subtlvs=[ISIS_GenericSubTlv(type=1, val=struct.pack("!I", 100)),
+                                                             ISIS_GenericSubTlv(type=3, val=bytes.fromhex("40 00 00000001"))]),
                    isis_ext_ip("0.0.0.0/0", 1, updown=1),
                    isis_ext_ip("172.16.0.0/13", 20)]),
                ISIS_Ipv6ReachabilityTlv(pfxs=[isis_ipv6("2001:db8:1::/48", 10),
@@ -1709,7 +1712,8 @@ FRAMES += [
     ("isis-l2-lsp",
      "IS-IS level 2 LSP of a pseudonode, attached and overloaded: an HMAC-MD5 digest, "
      "topologies 0 and 2 (attached), router capability with a segment routing sub-TLV, "
-     "topology 2's neighbor and prefixes, wide IS reachability to two routers.",
+     "topology 2's neighbor (a LAN adjacency SID) and prefixes, wide IS reachability to "
+     "two routers.",
      osi_frame(ISIS_CommonHdr() / ISIS_L2_LSP(
          lifetime=65535, lspid="1921.6800.9002.01-00", seqnum=0x80000001, typeblock=0x0F,
          tlvs=[isis_hmac_md5("00112233445566778899aabbccddeeff"),
@@ -1717,7 +1721,7 @@ FRAMES += [
                # segment routing capabilities: flags, a range of 8000 labels from 16000
                ISIS_GenericTlv(type=242, val=bytes.fromhex("c009c802 00 02 09 c0 001f40 01 03 003e80")),
                # the IPv6 topology's neighbor, IPv4 prefix and IPv6 prefix
-               ISIS_GenericTlv(type=222, val=bytes.fromhex("0002 19216800900100 00000a 00")),
+               ISIS_GenericTlv(type=222, val=bytes.fromhex("0002 19216800900100 00000a 0d 200b 30 00 192168009001 005dc2")),
                ISIS_GenericTlv(type=235, val=bytes.fromhex("0002 0000000a 18 c009c9")),
                ISIS_GenericTlv(type=237, val=bytes.fromhex("0002 0000000a 00 40 20010db800000034")),
                ISIS_ExtendedIsReachabilityTlv(neighbours=[
