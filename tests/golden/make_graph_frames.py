@@ -1676,7 +1676,8 @@ FRAMES += [
                ISIS_AreaTlv(areas=[ISIS_AreaEntry(areaid="49.0001")]),
                ISIS_IpInterfaceAddressTlv(addresses=["10.0.12.1"])]), ALL_IS)),
     ("isis-l1-lsp",
-     "IS-IS level 1 LSP: area, protocols, host name, interface address, TE router ID, "
+     "IS-IS level 1 LSP: area, protocols, host name, interface address, TE router IDs, "
+     "LSP buffer size, "
      "narrow IS and IP reachability (internal and external), wide IS reachability with "
      "address and adjacency SID sub-TLVs, wide IPv4 prefixes of lengths 24, 32 (tagged, "
      "with a prefix SID), 0 (down) and 13, "
@@ -1688,6 +1689,8 @@ FRAMES += [
                ISIS_DynamicHostnameTlv(hostname=b"core-r1"),
                ISIS_IpInterfaceAddressTlv(addresses=["192.9.200.1"]),
                ISIS_TERouterIDTlv(routerid="192.9.200.1"),
+               ISIS_GenericTlv(type=140, val=bytes.fromhex("20010db8000000000000000000000001")),
+               ISIS_GenericTlv(type=14, val=struct.pack("!H", 1492)),
                ISIS_IsReachabilityTlv(neighbours=[
                    ISIS_IsReachabilityEntry(defmetric=10, neighbourid="1921.6800.9001.01"),
                    ISIS_IsReachabilityEntry(defmetric=0x4A, delmetric=0x05, neighbourid="1921.6800.9003.00")]),
