@@ -1714,15 +1714,15 @@ FRAMES += [
                                               isis_ipv6("2001:db8:0:12::/64", 10, external=1)])]), ALL_L1_IS)),
     ("isis-l2-lsp",
      "IS-IS level 2 LSP of a pseudonode, attached and overloaded: an HMAC-MD5 digest, "
-     "topologies 0 and 2 (attached), router capability with a segment routing sub-TLV, "
+     "topologies 0 and 2 (attached), router capability with segment routing sub-TLVs, "
      "topology 2's neighbor (a LAN adjacency SID) and prefixes, wide IS reachability to "
      "two routers.",
      osi_frame(ISIS_CommonHdr() / ISIS_L2_LSP(
          lifetime=65535, lspid="1921.6800.9002.01-00", seqnum=0x80000001, typeblock=0x0F,
          tlvs=[isis_hmac_md5("00112233445566778899aabbccddeeff"),
                isis_topologies(0x0000, 0x4002),
-               # segment routing capabilities: flags, a range of 8000 labels from 16000
-               ISIS_GenericTlv(type=242, val=bytes.fromhex("c009c802 00 02 09 c0 001f40 01 03 003e80")),
+               # segment routing capabilities (a range of 8000 labels from 16000), algorithms 0 and 1
+               ISIS_GenericTlv(type=242, val=bytes.fromhex("c009c802 00 02 09 c0 001f40 01 03 003e80 13 02 00 01")),
                # the IPv6 topology's neighbor, IPv4 prefix and IPv6 prefix
                ISIS_GenericTlv(type=222, val=bytes.fromhex("0002 19216800900100 00000a 0d 200b 30 00 192168009001 005dc2")),
                ISIS_GenericTlv(type=235, val=bytes.fromhex("0002 0000000a 18 c009c9")),
