@@ -1760,7 +1760,7 @@ FRAMES += [
                ISIS_IpInterfaceAddressTlv(addresses=["10.0.12.2"])]), ALL_IS))[:52])),
     ("osi-es-hello",
      "ES-IS end system hello behind the same SAPs: not IS-IS, so shown as data.",
-     osi_frame(Raw(bytes.fromhex("82 14 01 00 02 002d 0000 0a 49000180000c12345600")), ALL_IS)),
+     osi_frame(Raw(bytes.fromhex("82 15 01 00 02 002d 0000 01 0a 49000180000c12345600")), ALL_IS)),
 ]
 
 
