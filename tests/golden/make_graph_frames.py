@@ -1601,6 +1601,14 @@ FRAMES += [
          flow_set(311, words(3, 1000)),
          flow_set(310, socket.inet_aton("10.9.9.9") + bytes([2]) + b"lo" + words(1)
                   + socket.inet_aton("10.9.9.10") + bytes([5]) + b"ab")]), 4739)),
+    ("ospf3-external-reference",
+     "OSPFv3 link state update: an AS-external LSA for a /48 with a route tag and no "
+     "forwarding address, referring to a router LSA's link state ID 0.0.0.7.",
+     Ether(dst="33:33:00:00:00:05", src=MAC_R) / ospf3_ip()
+     / OSPFv3_Hdr(type=4, src="10.0.0.1", area="0.0.0.0")
+     / OSPFv3_LSUpd(lsalist=[
+         OSPFv3_AS_External_LSA(age=9, id="0.0.0.3", adrouter="10.0.0.9", seq=0x80000002, flags=0x01, metric=40,
+                                prefix="2001:db8:40::/48", tag=0x0A0B0C0D, reflstype=0x2001, reflsid="0.0.0.7")])),
 ]
 
 
