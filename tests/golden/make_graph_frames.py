@@ -1601,6 +1601,14 @@ FRAMES += [
          flow_set(311, words(3, 1000)),
          flow_set(310, socket.inet_aton("10.9.9.9") + bytes([2]) + b"lo" + words(1)
                   + socket.inet_aton("10.9.9.10") + bytes([5]) + b"ab")]), 4739)),
+    ("sflow-expanded",
+     "sFlow datagram: an expanded counters sample with an Ethernet record, then an "
+     "expanded flow sample (source index and interfaces past 24 bits) with a raw header "
+     "record.",
+     to_collector(sflow("192.9.200.1", 21, 3604000, [
+         sflow_part(4, words(12, 0, 70000000, 1) + SFLOW_ETHERNET),
+         sflow_part(3, words(11, 0, 70000000, 1024, 4096, 0, 0, 70000001, 0, 70000002, 1)
+                    + raw_header(1, len(SAMPLED) + 4, 4, SAMPLED))]), 6343)),
     ("ospf3-external-reference",
      "OSPFv3 link state update: an AS-external LSA for a /48 with a route tag and no "
      "forwarding address, referring to a router LSA's link state ID 0.0.0.7.",
