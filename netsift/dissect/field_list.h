@@ -22,5 +22,7 @@ void clearFieldList(FieldList& list);
 uint16_t appendTemplate(FieldList& list, uint16_t templateNumber);
 // The same, then moves the appended copies by displacement bytes.
 uint16_t appendTemplateAt(FieldList& list, uint16_t templateNumber, int16_t displacement);
+// Appends one record made during the dissection, moved the same way.
+uint16_t appendRecordAt(FieldList& list, const FieldRecord& record, int16_t displacement);
 
 }  // namespace netsift

@@ -84,7 +84,8 @@ int16_t moved(int16_t offset, int by) {
 // record. Where each noted position would land is worked out while the records are still
 // in place; it is taken over only when the count shows that records were dropped. A noted
 // record that is dropped is no longer there to be set.
-uint16_t append(Dissection& s, uint16_t templateNumber, int displacement = 0) {
+template <typename AppendStep>
+uint16_t appendKeepingNoted(Dissection& s, AppendStep appendStep) {
     const uint16_t before = s.list.count;
     const uint8_t level = s.list.options & OptionWord::levelMask;
     const int reach = std::min<int>(*std::max_element(s.noted.begin(), s.noted.end()), before);
@@ -98,9 +99,14 @@ uint16_t append(Dissection& s, uint16_t templateNumber, int displacement = 0) {
         }
         if (survives) ++kept;
     }
-    const uint16_t appended = appendTemplateAt(s.list, templateNumber, static_cast<int16_t>(displacement));
+    const uint16_t appended = appendStep();
     if (s.list.count != before + appended) s.noted = afterCompaction;
     return appended;
+}
+
+uint16_t append(Dissection& s, uint16_t templateNumber, int displacement = 0) {
+    return appendKeepingNoted(
+        s, [&] { return appendTemplateAt(s.list, templateNumber, static_cast<int16_t>(displacement)); });
 }
 
 // The alternatives are records firstIndex to firstIndex + 2 of the copy just appended;
@@ -195,6 +201,11 @@ uint16_t graphAppend(void* context, uint16_t templateNumber, int displacement) {
     return appended;
 }
 
+uint16_t graphAppendRecord(void* context, const FieldRecord& record, int displacement) {
+    Dissection& s = *static_cast<Dissection*>(context);
+    return appendKeepingNoted(s, [&] { return appendRecordAt(s.list, record, static_cast<int16_t>(displacement)); });
+}
+
 void graphSetLastLength(void* context, uint8_t byteLength) {
     FieldList& list = static_cast<Dissection*>(context)->list;
     if (list.count != 0) list.records[list.count - 1].byteLength = byteLength;
@@ -206,7 +217,7 @@ int viewEnd(const Dissection& s) { return s.decodableLength - s.shift; }
 GraphResult runGraph(Dissection& s, uint8_t point, uint32_t key, int position, int bound, bool wildcard = false) {
     s.graph.shift = s.shift;
     s.graph.decodableEnd = viewEnd(s);
-    const GraphAppender appender{&s, graphAppend, graphSetLastLength};
+    const GraphAppender appender{&s, graphAppend, graphSetLastLength, graphAppendRecord};
     const LoadedGraph& loaded = s.list.data->graph;
     const GraphResult result = wildcard ? runParseGraphWildcard(loaded, point, position, bound, s.graph, appender)
                                         : runParseGraph(loaded, point, key, position, bound, s.graph, appender);
@@ -528,6 +539,7 @@ int dissectFrame(FieldList& list, FrameView frame, int linkType) {
     s.decodableLength = frame.length;
     s.extended = list.data->graph.states != nullptr;
     s.graph.frame = s.frame;
+    s.graph.data = list.data;
     s.graph.visitsLeft = graph::kMaxVisits;
     s.graph.handoffsLeft = graph::kMaxHandoffs;
     if (linkType == kLinkTypeEthernet) {

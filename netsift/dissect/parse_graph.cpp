@@ -6,10 +6,12 @@
 #include "dissect/parse_graph.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "files/field_record.h"
 #include "files/graph_format.h"
+#include "files/name_lookup.h"
 
 namespace netsift {
 
@@ -106,6 +108,129 @@ int64_t evaluate(const Expr& e, const GraphWalk& walk, int position, int bound, 
     return value * e.scale + e.add;
 }
 
+// Template memory.
+
+void keepTemplate(KeptTemplates& kept, uint32_t id) {
+    // With no room left, the fields that follow belong to no template.
+    kept.open = kept.templateCount < kMaxKeptTemplates;
+    if (!kept.open) return;
+    const unsigned t = kept.templateCount++;
+    kept.ids[t] = static_cast<uint16_t>(id);
+    kept.firstField[t] = kept.fieldsUsed;
+    kept.fieldCount[t] = 0;
+    kept.whole[t] = true;
+}
+
+void keepField(KeptTemplates& kept, uint16_t type, uint16_t length) {
+    if (!kept.open) return;
+    const unsigned t = kept.templateCount - 1u;
+    if (kept.fieldsUsed == kMaxKeptFields) {
+        kept.whole[t] = false;
+        return;
+    }
+    kept.types[kept.fieldsUsed] = type;
+    kept.lengths[kept.fieldsUsed] = length;
+    ++kept.fieldsUsed;
+    ++kept.fieldCount[t];
+}
+
+// The template last kept under id, when it is whole and has fields; otherwise -1 (an
+// earlier one of the same ID was replaced by it).
+int keptTemplate(const KeptTemplates& kept, uint32_t id) {
+    for (int t = kept.templateCount - 1; t >= 0; --t)
+        if (kept.ids[t] == id) return kept.whole[t] && kept.fieldCount[t] != 0 ? t : -1;
+    return -1;
+}
+
+struct FieldExtent {
+    int start;  // the value's first byte, behind a variable length's own bytes
+    int length;
+};
+
+// A field of its kept length, or of the length in front of it when that is variable (one
+// byte, or 255 and two more); false when it does not end before the bound.
+bool fieldExtent(const GraphWalk& walk, int position, int bound, uint16_t keptLength, FieldExtent& field) {
+    int header = 0, length = keptLength;
+    if (keptLength == kVariableLength) {
+        header = 1;
+        length = walk.at(position);
+        if (length == 255) {
+            header = 3;
+            length = static_cast<int>(readValue(walk, position + 1, 2));
+        }
+    }
+    field = {position + header, length};
+    return field.start + length <= bound;
+}
+
+// Records 1 and on of the prototypes template, in order: the first whose offset is the
+// field's type (-1: any type) and whose length is the field's (0: any length).
+const FieldRecord* prototypeFor(const TemplateEntry& prototypes, uint16_t type, int length) {
+    for (unsigned r = 1; r < prototypes.recordCount; ++r) {
+        const FieldRecord& p = prototypes.records[r];
+        const bool typeMatches = p.frameOffset == -1 || static_cast<uint16_t>(p.frameOffset) == type;
+        if (typeMatches && (p.byteLength == 0 || p.byteLength == length)) return &p;
+    }
+    return nullptr;
+}
+
+// A prototype without a name takes the type's name from the table in the first record's
+// name table byte (top type bit clear; 0 is no table), or "Type N" / "PEN type N" (an
+// enterprise's own type).
+void nameField(const GraphWalk& walk, const FieldRecord& first, uint16_t type, FieldRecord& record) {
+    if (record.fieldName[0] != '\0') return;
+    const char* name = nullptr;
+    if (walk.data && first.nameTableNo != 0 && !(type & 0x8000)) {
+        const uint8_t key[2] = {static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type)};
+        name = lookupName(*walk.data, key, sizeof key, first.nameTableNo);
+    }
+    char composed[sizeof record.fieldName];
+    if (!name) {
+        std::snprintf(composed, sizeof composed, (type & 0x8000) ? "PEN type %u" : "Type %u", type & 0x7FFFu);
+        name = composed;
+    }
+    std::strncpy(record.fieldName, name, sizeof record.fieldName - 1);
+    record.fieldName[sizeof record.fieldName - 1] = '\0';
+}
+
+// The records of the template kept under id, from position while whole ones remain before
+// the bound: each opens with the prototypes' first record, then one record a field (none
+// for a field of no bytes or without a prototype). Returns where the last whole record
+// ends, or -1 when no whole template is kept under id or the prototypes are missing.
+int recallRecords(const LoadedGraph& loaded, uint16_t prototypesNumber, uint32_t id, int position, int bound,
+                  const GraphWalk& walk, const GraphAppender& appender) {
+    const int t = keptTemplate(walk.kept, id);
+    TemplateEntry prototypes;
+    if (t < 0 || !graphTemplate(loaded, prototypesNumber, prototypes) || prototypes.recordCount < 2) return -1;
+    const unsigned first = walk.kept.firstField[t], count = walk.kept.fieldCount[t];
+    while (position < bound) {
+        int end = position;
+        for (unsigned f = 0; f < count && end >= 0; ++f) {
+            FieldExtent field;
+            end = fieldExtent(walk, end, bound, walk.kept.lengths[first + f], field) ? field.start + field.length : -1;
+        }
+        // A record cut by the bound (or one of no bytes, which would not move) is where
+        // the records end: what is left is padding.
+        if (end <= position) break;
+        if (appender.appendRecord(appender.context, prototypes.records[0], position) == 0) break;
+        for (unsigned f = 0, at = static_cast<unsigned>(position); f < count; ++f) {
+            FieldExtent field;
+            fieldExtent(walk, static_cast<int>(at), bound, walk.kept.lengths[first + f], field);
+            at = static_cast<unsigned>(field.start + field.length);
+            const uint16_t type = walk.kept.types[first + f];
+            const FieldRecord* prototype = prototypeFor(prototypes, type, field.length);
+            if (!prototype || field.length == 0) continue;
+            FieldRecord record = *prototype;
+            record.frameOffset = 0;
+            record.byteLength = static_cast<uint8_t>(std::min(field.length, 255));
+            nameField(walk, prototypes.records[0], type, record);
+            appender.appendRecord(appender.context, record, field.start);
+        }
+        position = end;
+    }
+    return position;
+}
+
 uint16_t nextByEdges(const LoadedGraph& loaded, const uint8_t* state, uint32_t selector) {
     const unsigned first = u16At(state + kStateFirstEdge), count = u16At(state + kStateEdgeCount);
     for (unsigned k = 0; k < count; ++k) {
@@ -176,6 +301,9 @@ GraphResult walkFrom(const LoadedGraph& loaded, uint16_t current, int position, 
                      const GraphAppender& appender) {
     GraphResult result;
     result.entered = true;
+    walk.kept.templateCount = 0;
+    walk.kept.fieldsUsed = 0;
+    walk.kept.open = false;
 
     // Positions never leave the frame as the view sees it, nor the decodable end.
     const int frameEnd = std::max(0, walk.frame.length - walk.shift);
@@ -227,8 +355,12 @@ GraphResult walkFrom(const LoadedGraph& loaded, uint16_t current, int position, 
         }
 
         if (flags & kFlagMark) walk.mark = position;
+        if (flags & kFlagKeepTemplate) keepTemplate(walk.kept, selector);
+        if (flags & kFlagKeepField)
+            keepField(walk.kept, static_cast<uint16_t>(readValue(walk, position, 2)),
+                      static_cast<uint16_t>(readValue(walk, position + 2, 2)));
         const uint16_t templateNumber = u16At(state + kStateTemplate);
-        if (templateNumber != kNoTemplate) {
+        if (templateNumber != kNoTemplate && !(flags & kFlagRecall)) {
             const uint16_t appended = appender.append(appender.context, templateNumber, position);
             const Expr length = exprAt(state + kStateLength);
             if (appended != 0 && length.width != kExprAbsent) {
@@ -256,6 +388,14 @@ GraphResult walkFrom(const LoadedGraph& loaded, uint16_t current, int position, 
         }
 
         position += static_cast<int>(step);
+        if (flags & kFlagRecall) {
+            const int end = recallRecords(loaded, templateNumber, selector, position, bound, walk, appender);
+            if (end < 0) {
+                current = u16At(state + kStateBad);
+                continue;
+            }
+            position = end;
+        }
         if (const uint8_t handoff = state[kStateHandoff]; handoff != kHandoffNone) {
             if (walk.handoffsLeft == 0) break;
             --walk.handoffsLeft;

@@ -7,8 +7,23 @@
 
 #include "base/frame_access.h"
 #include "files/data_files.h"
+#include "files/graph_format.h"
 
 namespace netsift {
+
+// The templates a message has described so far, for its later records (template memory).
+// Only the counts start each walk at 0; the arrays are read below them.
+struct KeptTemplates {
+    uint16_t ids[graph::kMaxKeptTemplates];
+    uint16_t firstField[graph::kMaxKeptTemplates];
+    uint16_t fieldCount[graph::kMaxKeptTemplates];
+    bool whole[graph::kMaxKeptTemplates];  // false once a field of it found no room
+    uint16_t types[graph::kMaxKeptFields];
+    uint16_t lengths[graph::kMaxKeptFields];
+    uint8_t templateCount = 0;
+    uint16_t fieldsUsed = 0;
+    bool open = false;  // the last template takes the field specifiers that follow
+};
 
 // One frame's walk through the graph, kept by the dissector and passed along. Positions
 // are those of the dissector's view: frame byte shift + k is position k.
@@ -20,6 +35,8 @@ struct GraphWalk {
     uint8_t handoffsLeft = 0;
     uint32_t saved = 0;       // the value a state kept for a later one
     int mark = 0;             // where the message starts that name pointers count from
+    const DataFiles* data = nullptr;  // names the fields of recalled records
+    KeptTemplates kept;       // emptied at each entry into the graph
 
     uint8_t at(int position) const { return frame.at(shift + position); }
 };
@@ -30,6 +47,8 @@ struct GraphAppender {
     void* context;
     uint16_t (*append)(void* context, uint16_t templateNumber, int displacement);
     void (*setLastLength)(void* context, uint8_t byteLength);
+    // Appends one record made by the walk (a recalled record's field) at a displacement.
+    uint16_t (*appendRecord)(void* context, const FieldRecord& record, int displacement);
 };
 
 struct GraphResult {

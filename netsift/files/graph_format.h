@@ -109,6 +109,18 @@ inline constexpr uint8_t kFlagSelectSaved = 0x01;  // the selector is the saved 
 inline constexpr uint8_t kFlagSave = 0x02;         // the selector is saved for a later state
 inline constexpr uint8_t kFlagList = 0x04;         // a list element: ends the list at its bound
 inline constexpr uint8_t kFlagMark = 0x08;         // the position starts the message names point into
+// Template memory, for formats whose templates describe later records of the same message
+// by (type, length) pairs (flow export): a state keeps a template under its selector, the
+// states of its field specifiers add each one, and a later state recalls it by ID.
+inline constexpr uint8_t kFlagKeepTemplate = 0x10;  // the selector is the ID of a template that starts here
+inline constexpr uint8_t kFlagKeepField = 0x20;     // a field specifier: u16 type, u16 length at the position
+inline constexpr uint8_t kFlagRecall = 0x40;        // records of the kept template the selector names, shown
+                                                    // by the state's template of prototypes
+inline constexpr unsigned kMaxKeptTemplates = 32;   // per frame
+// Per frame, all kept templates together: a walk of kMaxVisits states that visits each
+// field specifier once or twice keeps no more in practice.
+inline constexpr unsigned kMaxKeptFields = 128;
+inline constexpr uint16_t kVariableLength = 0xFFFF; // a field whose length precedes it: 1 byte, or 255 and 2
 
 // State record, kGraphStateBytes bytes.
 inline constexpr unsigned kStateTemplate = 0;     // u16

@@ -1252,7 +1252,7 @@ FRAMES += [
      "NAT keepalive: one 0xFF byte to UDP port 4500, padded to 60 bytes.",
      ip4(id=0x0634) / UDP(sport=4500, dport=4500) / Raw(b"\xff") / Padding(b"\x00" * 17)),
     ("nat-t-ike",
-     "An IKEv2 IKE_AUTH request on UDP port 4500 behind the non-ESP marker (shown as data).",
+     "An IKEv2 IKE_AUTH request on UDP port 4500 behind the non-ESP marker: one SK payload.",
      ip4(id=0x0635) / UDP(sport=4500, dport=4500) / Raw(b"\x00\x00\x00\x00")
      / ISAKMP(init_cookie=bytes.fromhex("1122334455667788"), resp_cookie=bytes.fromhex("99aabbccddeeff00"),
               next_payload=46, version=0x20, exch_type=35, flags=0x08, id=1)
@@ -1573,6 +1573,226 @@ FRAMES += [
      from_aaa(1812, ident=0x0405) / Raw(bytes.fromhex("03 0a 0029") + RADIUS_AUTH
                                         + bytes.fromhex("05 05 000003  1a 0a 00000009 0120 6162  12 09 6e6f7065")
                                         + bytes(4))),
+]
+
+
+# --- Flow export: data records shown by a template of the same datagram ---------------
+FRAMES += [
+    ("netflow-v9-records",
+     "NetFlow version 9: a template, a data flowset of it with two records and 3 bytes of "
+     "padding, a data flowset of a template the datagram does not hold, then an options "
+     "template and a data flowset of it (shown as bytes: scope fields are not kept).",
+     to_collector(Raw(halves(9, 6) + words(3600000, 1797000000, 43, 7)
+                      + flow_set(0, flow_template(260, [(8, 4), (12, 4), (4, 1), (1, 4)]))
+                      + flow_set(260, bytes([10, 0, 0, 1, 10, 0, 0, 2, 17]) + words(300)
+                                 + bytes([10, 0, 0, 3, 10, 0, 0, 4, 6]) + words(4500), pad=3)
+                      + flow_set(999, words(1, 2))
+                      + flow_set(1, halves(261, 4, 4) + halves(1, 4) + halves(34, 4))
+                      + flow_set(261, words(5, 100))), 2055)),
+    ("ipfix-variable",
+     "IPFIX: a template with a variable-length interface name (one record with a one-byte "
+     "length, one with the three-byte form), an options template scoped by interface and "
+     "its record, then a data set whose second record is cut by the set's end.",
+     to_collector(ipfix(101, [
+         flow_set(2, flow_template(310, [(8, 4), (82, 0xFFFF), (2, 4)])),
+         flow_set(310, socket.inet_aton("192.9.200.25") + bytes([4]) + b"eth0" + words(7)
+                  + socket.inet_aton("192.9.200.26") + bytes([255]) + halves(8) + b"ge-0/0/1" + words(9)),
+         flow_set(3, halves(311, 2, 1) + halves(10, 4, 34, 4)),
+         flow_set(311, words(3, 1000)),
+         flow_set(310, socket.inet_aton("10.9.9.9") + bytes([2]) + b"lo" + words(1)
+                  + socket.inet_aton("10.9.9.10") + bytes([5]) + b"ab")]), 4739)),
+]
+
+
+# IKEv2 and IKEv1 (ISAKMP) on UDP ports 500 and 4500, built from raw bytes so that every
+# length and every code is the one the frame means to show.
+IKE_I = bytes.fromhex("5a3c8e01f2b4d6a7")
+IKE_R = bytes.fromhex("c4d2e9107b3a5f86")
+
+
+def ike_header(np, version, exchange, flags, mid, body, rspi=IKE_R, length=None):
+    length = 28 + len(body) if length is None else length
+    return IKE_I + rspi + struct.pack("!BBBBII", np, version, exchange, flags, mid, length) + body
+
+
+def ike_payload(np, body, flags=0):
+    return struct.pack("!BBH", np, flags, 4 + len(body)) + body
+
+
+def ike2_transform(last, kind, ident, attrs=b""):
+    return struct.pack("!BBHBBH", last, 0, 8 + len(attrs), kind, 0, ident) + attrs
+
+
+def ike2_proposal(last, number, protocol, spi, transforms):
+    body = b"".join(transforms)
+    return struct.pack("!BBHBBBB", last, 0, 8 + len(spi) + len(body), number, protocol, len(spi),
+                       len(transforms)) + spi + body
+
+
+def ike2_notify(np, kind, data=b"", protocol=0, spi=b""):
+    return ike_payload(np, struct.pack("!BBH", protocol, len(spi), kind) + spi + data)
+
+
+def ike_key_length(bits):
+    return struct.pack("!HH", 0x800E, bits)
+
+
+def ike_pattern(seed, count):
+    return bytes((seed + 37 * i) & 0xFF for i in range(count))
+
+
+def to_responder(sport=500, dport=500, ident=0x0B01):
+    return ip4(id=ident) / UDP(sport=sport, dport=dport)
+
+
+def to_initiator(sport=500, dport=500, ident=0x0B02):
+    return (eth(dst=MAC_A, src=MAC_B) / IP(src="192.9.200.26", dst="192.9.200.25", id=ident)
+            / UDP(sport=sport, dport=dport))
+
+
+NAT_SRC = bytes.fromhex("3f1c5e9a0b7d24c6e8f1a2b3c4d5e6f708192a3b")
+NAT_DST = bytes.fromhex("b7e2049d51c3a6f88e0d1c2b3a49586776a5b4c3")
+NONCE_I = ike_pattern(0x11, 32)
+NONCE_R = ike_pattern(0x5B, 32)
+
+IKE2_SA_INIT_REQUEST = ike_header(33, 0x20, 34, 0x08, 0, b"".join([
+    ike_payload(34, b"".join([
+        ike2_proposal(2, 1, 1, b"", [ike2_transform(3, 1, 12, ike_key_length(256)), ike2_transform(3, 2, 5),
+                                     ike2_transform(3, 3, 12), ike2_transform(0, 4, 14)]),
+        ike2_proposal(0, 2, 1, b"", [ike2_transform(3, 1, 20, ike_key_length(256)), ike2_transform(3, 2, 6),
+                                     ike2_transform(0, 4, 19)])])),
+    ike_payload(40, struct.pack("!HH", 14, 0) + ike_pattern(0x21, 256)),
+    ike_payload(41, NONCE_I),
+    ike2_notify(41, 16388, NAT_SRC),
+    ike2_notify(41, 16389, NAT_DST),
+    ike2_notify(41, 16430),
+    ike2_notify(0, 16431, bytes.fromhex("000200030004"))]))
+
+IKE2_SA_INIT_RESPONSE = ike_header(33, 0x20, 34, 0x20, 0, b"".join([
+    ike_payload(34, ike2_proposal(0, 2, 1, b"", [ike2_transform(3, 1, 20, ike_key_length(256)),
+                                                 ike2_transform(3, 2, 6), ike2_transform(0, 4, 19)])),
+    ike_payload(40, struct.pack("!HH", 19, 0) + ike_pattern(0x77, 64)),
+    ike_payload(41, NONCE_R),
+    ike2_notify(41, 16388, NAT_DST),
+    ike2_notify(38, 16389, NAT_SRC),
+    ike_payload(41, bytes([4]) + ike_pattern(0x3C, 20)),
+    ike2_notify(43, 16430),
+    ike_payload(0, bytes.fromhex("4048b7d56ebce88525e7de7f00d6c2d3"))]))
+
+FRAMES += [
+    ("ike2-sa-init-request",
+     "IKEv2 IKE_SA_INIT request: an SA of two proposals (AES-CBC-256, SHA2-256, group 14; "
+     "AES-GCM-256, SHA2-384, group 19), a 2048-bit KE, a nonce, the NAT detection notifies, "
+     "fragmentation support and signature hash algorithms.",
+     to_responder() / Raw(IKE2_SA_INIT_REQUEST)),
+    ("ike2-sa-init-response",
+     "IKEv2 IKE_SA_INIT response: the chosen proposal, an ECP-256 KE, a nonce, NAT detection "
+     "notifies, a CERTREQ for X.509 signatures, fragmentation support and a vendor ID.",
+     to_initiator() / Raw(IKE2_SA_INIT_RESPONSE)),
+    ("ike2-auth",
+     "IKEv2 IKE_AUTH request: one SK payload (IDi first inside) of 300 encrypted bytes.",
+     to_responder(ident=0x0B03) / Raw(ike_header(46, 0x20, 35, 0x08, 1, ike_payload(35, ike_pattern(0x90, 300))))),
+    ("ike2-informational-delete",
+     "IKEv2 INFORMATIONAL request in the clear deleting two ESP SAs, then the IKE SA.",
+     to_initiator(ident=0x0B04) / Raw(ike_header(42, 0x20, 37, 0x00, 7, b"".join([
+         ike_payload(42, struct.pack("!BBH", 3, 4, 2) + bytes.fromhex("c1a2b3d4 0e0f1011")),
+         ike_payload(0, struct.pack("!BBH", 1, 0, 0))])))),
+    ("ike2-create-child-sa",
+     "IKEv2 CREATE_CHILD_SA request in the clear: an ESP proposal with its SPI (AES-CBC-128, "
+     "SHA1-96, no ESN), a nonce, REKEY_SA with the old SPI, USE_TRANSPORT_MODE, and traffic "
+     "selectors: TCP port 443 of an IPv4 range, all of an IPv6 range.",
+     to_responder(ident=0x0B05) / Raw(ike_header(33, 0x20, 36, 0x08, 2, b"".join([
+         ike_payload(40, ike2_proposal(0, 1, 3, bytes.fromhex("8d3e21f0"),
+                                       [ike2_transform(3, 1, 12, ike_key_length(128)), ike2_transform(3, 3, 2),
+                                        ike2_transform(0, 5, 0)])),
+         ike_payload(41, NONCE_I[:16]),
+         ike2_notify(41, 16393, protocol=3, spi=bytes.fromhex("7c0a5e12")),
+         ike2_notify(44, 16391),
+         ike_payload(45, struct.pack("!BBH", 1, 0, 0) + struct.pack("!BBHHH", 7, 6, 16, 443, 443)
+                     + bytes([10, 1, 0, 0, 10, 1, 0, 255])),
+         ike_payload(0, struct.pack("!BBH", 1, 0, 0) + struct.pack("!BBHHH", 8, 0, 40, 0, 65535)
+                     + socket.inet_pton(socket.AF_INET6, "2001:db8:1::")
+                     + socket.inet_pton(socket.AF_INET6, "2001:db8:1::ffff"))])))),
+    ("ike2-nat-t-auth",
+     "IKEv2 IKE_AUTH request on UDP port 4500 behind the non-ESP marker, in the clear: IDi "
+     "(FQDN), IDr (IPv4), AUTH by shared key, a CP request for an address and DNS server, "
+     "and an EAP message.",
+     to_responder(sport=4500, dport=4500, ident=0x0B06) / Raw(bytes(4) + ike_header(35, 0x20, 35, 0x08, 1, b"".join([
+         ike_payload(36, bytes([2, 0, 0, 0]) + b"vpn.example.org"),
+         ike_payload(39, bytes([1, 0, 0, 0]) + bytes([192, 9, 200, 26])),
+         ike_payload(47, bytes([2, 0, 0, 0]) + ike_pattern(0xA5, 32)),
+         ike_payload(48, bytes([1, 0, 0, 0]) + struct.pack("!HH", 1, 0) + struct.pack("!HH", 3, 0)
+                     + struct.pack("!HH", 8, 0)),
+         ike_payload(0, bytes.fromhex("0201000a01616c696365"))])))),
+    ("ike2-fragment",
+     "IKEv2 IKE_AUTH fragment 1 of 3 (SKF) on UDP port 4500.",
+     to_responder(sport=4500, dport=4500, ident=0x0B07) / Raw(bytes(4) + ike_header(53, 0x20, 35, 0x08, 1,
+         ike_payload(35, struct.pack("!HH", 1, 3) + ike_pattern(0x42, 40))))),
+    ("ike2-cut",
+     "IKEv2 IKE_SA_INIT whose length says 200 bytes but the datagram holds 64: its SA's "
+     "proposal runs past the SA, and a KE payload passes the datagram.",
+     to_responder(ident=0x0B08) / Raw(ike_header(33, 0x20, 34, 0x08, 0, b"".join([
+         struct.pack("!BBH", 34, 0, 16) + struct.pack("!BBHBBBB", 0, 0, 40, 1, 1, 0, 1) + ike2_transform(0, 1, 12)[:4],
+         struct.pack("!BBH", 40, 0, 136) + struct.pack("!HH", 14, 0) + ike_pattern(1, 12)]), length=200))),
+]
+
+
+def ike1_attribute(kind, value):
+    if value < 0x10000:
+        return struct.pack("!HH", 0x8000 | kind, value)
+    return struct.pack("!HHI", kind, 4, value)
+
+
+def ike1_transform(np, number, attributes):
+    body = struct.pack("!BBH", number, 1, 0) + b"".join(ike1_attribute(k, v) for k, v in attributes)
+    return ike_payload(np, body)
+
+
+VID_NAT_T = bytes.fromhex("4a131c81070358455c5728f20e95452f")
+VID_DPD = bytes.fromhex("afcad71368a1f1c96b8696fc77570100")
+VID_XAUTH = bytes.fromhex("09002689dfd6b712")
+
+IKE1_MAIN_SA = ike_payload(13, struct.pack("!II", 1, 1) + ike_payload(0, struct.pack("!BBBB", 1, 1, 0, 2) + b"".join([
+    ike1_transform(3, 1, [(1, 7), (14, 256), (2, 4), (3, 1), (4, 14), (11, 1), (12, 28800)]),
+    ike1_transform(0, 2, [(1, 5), (2, 2), (3, 3), (4, 2), (11, 1), (12, 86400)])])))
+
+IKE1_AGGRESSIVE_SA = ike_payload(4, struct.pack("!II", 1, 1) + ike_payload(0, struct.pack("!BBBB", 1, 1, 0, 1)
+    + ike1_transform(0, 1, [(1, 7), (14, 128), (2, 2), (3, 65001), (4, 2), (11, 2), (12, 4608000)])))
+
+FRAMES += [
+    ("ike1-main-mode",
+     "IKEv1 Main Mode first message: an SA of the IPsec DOI with one ISAKMP proposal of two "
+     "transforms (AES-256, SHA2-256, pre-shared key, group 14, 8 hours; 3DES, SHA, RSA "
+     "signatures, group 2, a day as a 4-byte TLV), then the NAT-T and DPD vendor IDs.",
+     to_responder(ident=0x0B11) / Raw(ike_header(1, 0x10, 2, 0x00, 0, IKE1_MAIN_SA
+                                                 + ike_payload(13, VID_NAT_T) + ike_payload(0, VID_DPD),
+                                                 rspi=bytes(8)))),
+    ("ike1-aggressive",
+     "IKEv1 Aggressive Mode first message: an SA (AES-128, SHA, XAUTH with pre-shared key, "
+     "group 2, a lifetime in kilobytes), a 1024-bit KE, a nonce, an ID (user FQDN, UDP port "
+     "500) and three vendor IDs.",
+     to_responder(ident=0x0B12) / Raw(ike_header(1, 0x10, 4, 0x00, 0, b"".join([
+         IKE1_AGGRESSIVE_SA,
+         ike_payload(10, ike_pattern(0x29, 128)),
+         ike_payload(5, ike_pattern(0x63, 20)),
+         ike_payload(13, struct.pack("!BBH", 3, 17, 500) + b"alice@example.org"),
+         ike_payload(13, VID_XAUTH), ike_payload(13, VID_DPD), ike_payload(0, VID_NAT_T)]), rspi=bytes(8)))),
+    ("ike1-main-mode-nat-d",
+     "IKEv1 Main Mode third message on port 4500 behind the marker: KE, nonce and the two "
+     "NAT-D hashes.",
+     to_responder(sport=4500, dport=4500, ident=0x0B13) / Raw(bytes(4) + ike_header(4, 0x10, 2, 0x00, 0, b"".join([
+         ike_payload(10, ike_pattern(0x31, 128)), ike_payload(20, ike_pattern(0x0D, 16)),
+         ike_payload(20, NAT_SRC), ike_payload(0, NAT_DST)])))),
+    ("ike1-quick-mode",
+     "IKEv1 Quick Mode message with the encryption flag: all behind the header is ciphertext.",
+     to_responder(ident=0x0B14) / Raw(ike_header(8, 0x10, 32, 0x01, 0x9C3E01A7, ike_pattern(0xD1, 60)))),
+    ("ike1-informational",
+     "IKEv1 Informational in the clear: a hash, a DPD R-U-THERE notification with the cookies "
+     "as SPI and a sequence number, and a delete of two ESP SAs.",
+     to_initiator(ident=0x0B15) / Raw(ike_header(8, 0x10, 5, 0x00, 0x11223344, b"".join([
+         ike_payload(11, ike_pattern(0x44, 20)),
+         ike_payload(12, struct.pack("!IBBH", 1, 1, 16, 36136) + IKE_I + IKE_R + struct.pack("!I", 4711)),
+         ike_payload(0, struct.pack("!IBBH", 1, 3, 4, 2) + bytes.fromhex("c1a2b3d40e0f1011"))])))),
 ]
 
 

@@ -500,5 +500,102 @@ TEST_F(ParseGraphTest, AWildcardEntryIsTakenOnlyWhereItsSelectorMatches) {
     EXPECT_EQ(line->frameOffset, 54);
 }
 
+// Template memory: sets of kind 1 describe templates (an ID, a field count, then a type
+// and a length word a field), sets of kind 2 carry records (an ID, then a length byte).
+// Type 7 of two bytes has a prototype of its own; any other type takes the last one.
+TEST_F(ParseGraphTest, KeptTemplatesShowTheRecordsOfLaterSetsAndOnlyWhileTheyFit) {
+    const std::string graph =
+        "template 433 raw\nfield Raw ITEM 124 0 0 hex\n"
+        "template 434 spec\nfield Spec ITEM 4 0 4 hex\n"
+        "template 600 prototypes\nfield Record ITEM 124 0 0 separator\n"
+        "field Wide ITEM 124 7 2 number\nfield \"\" ITEM 124 -1 0 hex\n"
+        "entry ethertype 0x88B5 set\n"
+        "state set select=0:1 list=stop need=3\n"
+        "on 1 template\n"
+        "on 2 records\n"
+        "state template template=300 select=1:1 keep-template enter=2:1*4+3 advance=3 next=spec\n"
+        "state spec template=434 list=set need=4 keep-field advance=4 next=spec\n"
+        "state records template=300 enter=2:1+3 advance=3 next=recall\n"
+        "state recall template=600 select=-2:1 recall next=rest bad=raw\n"
+        "state raw template=433 length=rest advance=rest next=rest\n"
+        "state rest template=433 list=set need=1 length=rest advance=rest next=rest\n";
+    load(compileFixture({{"p.txt", std::string(kItemSources) + graph}}).protocolFile);
+    ASSERT_TRUE((loadedFiles().graph.states != nullptr));
+    auto line = [](const std::string& name, const std::string& value) {
+        return "ITEM  " + name + std::string(15 - name.size(), ' ') + value;
+    };
+    auto templateSet = [](uint8_t id, std::vector<std::pair<uint16_t, uint16_t>> fields) {
+        std::vector<uint8_t> bytes{1, id, static_cast<uint8_t>(fields.size())};
+        for (auto [type, length] : fields)
+            bytes.insert(bytes.end(), {static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type),
+                                       static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+        return bytes;
+    };
+    auto recordSet = [](uint8_t id, std::vector<uint8_t> records) {
+        std::vector<uint8_t> bytes{2, id, static_cast<uint8_t>(records.size())};
+        bytes.insert(bytes.end(), records.begin(), records.end());
+        return bytes;
+    };
+    auto join = [](std::vector<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> bytes;
+        for (const auto& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::vector<std::pair<std::string, int>> expected;  // the Record, field and Raw lines
+    } cases[] = {
+        {"two whole records, then a byte too few for a third",
+         join({templateSet(5, {{7, 2}, {9, 1}}), recordSet(5, {1, 2, 0xAA, 0, 3, 0xBB, 0xCC})}),
+         {{line("Record", ""), 28}, {line("Wide", "258"), 28}, {line("Type 9", "AA"), 30},
+          {line("Record", ""), 31}, {line("Wide", "3"), 31}, {line("Type 9", "BB"), 33}, {line("Raw", "CC"), 34}}},
+        {"records of a template not kept, or kept only later, are bytes",
+         join({recordSet(6, {1, 2}), templateSet(6, {{7, 2}})}),
+         {{line("Raw", "01.02"), 17}}},
+        // A line without bytes stands at the next line's offset.
+        {"a variable length: one byte, or 255 and two more; a field of no bytes shows nothing",
+         join({templateSet(5, {{9, 0xFFFF}, {7, 0}}), recordSet(5, {2, 'a', 'b', 255, 0, 1, 'c', 0, 0})}),
+         {{line("Record", ""), 29}, {line("Type 9", "61.62"), 29}, {line("Record", ""), 34},
+          {line("Type 9", "63"), 34}, {line("Record", ""), 36}, {line("Record", ""), 36}}},
+        {"a variable length past the set's end cuts the record",
+         join({templateSet(5, {{9, 0xFFFF}}), recordSet(5, {1, 'a', 9, 'b'})}),
+         {{line("Record", ""), 25}, {line("Type 9", "61"), 25}, {line("Raw", "09.62"), 26}}},
+        {"the last template of an ID is the one recalled",
+         join({templateSet(5, {{7, 2}}), templateSet(5, {{9, 1}}), recordSet(5, {0xEE})}),
+         {{line("Record", ""), 31}, {line("Type 9", "EE"), 31}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<std::string, int>> seen;
+        for (const auto& l : decode(etherFrame(0x88B5, c.bytes)))
+            if (l.text.starts_with("ITEM") && !l.text.starts_with("ITEM  Item") && !l.text.starts_with("ITEM  Spec"))
+                seen.emplace_back(l.text, l.frameOffset);
+        EXPECT_EQ(seen, c.expected);
+    }
+
+    // The memory is bounded: the 33rd template of a frame is not kept, nor one whose fields
+    // would pass the 128 a frame keeps; the templates kept before them still are.
+    std::vector<std::vector<uint8_t>> parts;
+    for (uint8_t id = 1; id <= 33; ++id) parts.push_back(templateSet(id, {{9, 1}}));
+    parts.push_back(recordSet(32, {0x32}));
+    parts.push_back(recordSet(33, {0x33}));
+    auto lines = decode(etherFrame(0x88B5, join(parts)));
+    auto count = [&](const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(), [&](const auto& l) { return l.text == text; });
+    };
+    EXPECT_EQ(count(line("Type 9", "32")), 1);
+    EXPECT_EQ(count(line("Raw", "33")), 1);
+    using Fields = std::vector<std::pair<uint16_t, uint16_t>>;
+    lines = decode(etherFrame(0x88B5, join({templateSet(1, Fields(12, {9, 1})), templateSet(2, Fields(100, {7, 2})),
+                                            templateSet(3, Fields(16, {7, 2})), templateSet(4, Fields(13, {9, 1})),
+                                            recordSet(1, std::vector<uint8_t>(12, 0x11)),
+                                            recordSet(4, std::vector<uint8_t>(13, 0x44))})),
+                   NETSIFT_DETAIL_NORMAL);
+    EXPECT_EQ(count(line("Type 9", "11")), 12);
+    EXPECT_EQ(count(line("Type 9", "44")), 0);
+    EXPECT_EQ(count(line("Raw", "44.44.44.44.44.44.44.44")), 1);
+}
+
 }  // namespace
 }  // namespace netsift::testing

@@ -89,6 +89,8 @@ std::vector<Rejection> rejections() {
              return "template " + std::to_string(500 + t) + "\n" + repeated(255, [](int) { return std::string("field F MAC 124 0 1 hex\n"); });
          }), {}, "protocol: the parse graph takes 205922 bytes once loaded, above the 200000 bytes"},
         {"state with a bad select", field("T MAC 124 0 1 hex") + "state s select=0:3\n", {}, "protocol/p.txt:6: state 's': select=0:3 is not AT:WIDTH"},
+        {"kept template without an ID", field("T MAC 124 0 1 hex") + "state s keep-template\n", {}, "protocol/p.txt:6: state 's': keep-template and recall take the template ID from select="},
+        {"recall by a fixed template", field("T MAC 124 0 1 hex") + "state s template=1 select=0:2 recall\n", {}, "protocol/p.txt:6: state 's': recall needs template=N of prototypes, a graph template (433-1023)"},
         {"constant selector out of range", field("T MAC 124 0 1 hex") + "state s select=const:0x100000000\n", {}, "protocol/p.txt:6: state 's': select=const:0x100000000 is not const:N"},
         {"state with a bad expression", field("T MAC 124 0 1 hex") + "state s advance=1:1*x\n", {}, "protocol/p.txt:6: state 's': advance=1:1*x is not a number, rest, AT:WIDTH"},
         {"expression five bytes wide", field("T MAC 124 0 1 hex") + "state s advance=0:5\n", {}, "protocol/p.txt:6: state 's': advance=0:5 is not a number, rest, AT:WIDTH"},

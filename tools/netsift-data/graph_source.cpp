@@ -207,6 +207,12 @@ struct GraphParse {
                 state.flags |= kFlagSave;
             } else if (key == "mark" && equals == std::string::npos) {
                 state.flags |= kFlagMark;
+            } else if (key == "keep-template" && equals == std::string::npos) {
+                state.flags |= kFlagKeepTemplate;
+            } else if (key == "keep-field" && equals == std::string::npos) {
+                state.flags |= kFlagKeepField;
+            } else if (key == "recall" && equals == std::string::npos) {
+                state.flags |= kFlagRecall;
             } else if (equals == std::string::npos) {
                 fail(quote(option) + " is not a key=value option");
             } else if (key == "template") {
@@ -285,6 +291,12 @@ struct GraphParse {
         if (state.need != 0 && !(state.flags & kFlagList)) reject(at, "state " + quote(state.name) + ": need= is for list states");
         if ((state.flags & kFlagSelectSaved) && (state.flags & kFlagSave))
             reject(at, "state " + quote(state.name) + ": a saved selector is saved already");
+        const bool selects = (state.flags & kFlagSelectSaved) || state.selectWidth != 0;
+        if ((state.flags & (kFlagKeepTemplate | kFlagRecall)) && !selects)
+            reject(at, "state " + quote(state.name) + ": keep-template and recall take the template ID from select=");
+        if ((state.flags & kFlagRecall) && (state.templateNumber == kNoTemplate || state.templateNumber < kTemplateCount))
+            reject(at, "state " + quote(state.name) + ": recall needs template=N of prototypes, a graph template (" +
+                           std::to_string(kTemplateCount) + "-" + std::to_string(kMaxTemplateNumber) + ")");
         result.states.push_back(std::move(state));
     }
 
@@ -631,6 +643,9 @@ std::string graphSourceText(const GraphSection& graph) {
         }
         if (s.flags & kFlagSave) text += " save";
         if (s.flags & kFlagMark) text += " mark";
+        if (s.flags & kFlagKeepTemplate) text += " keep-template";
+        if (s.flags & kFlagKeepField) text += " keep-field";
+        if (s.flags & kFlagRecall) text += " recall";
         if (s.flags & kFlagList) text += " list=" + name(s.listEnd);
         if (s.need != 0) text += " need=" + std::to_string(s.need);
         if (s.minimum != 0) text += " min=" + std::to_string(s.minimum);
