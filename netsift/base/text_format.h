@@ -65,6 +65,21 @@ inline void appendUnsigned(LineText& text, uint32_t value) {
     text.append({first, static_cast<std::size_t>(digits + sizeof digits - first)});
 }
 
+// "%llu": a value past 32 bits in two steps of nine digits and the rest.
+inline void appendUnsigned64(LineText& text, uint64_t value) {
+    char digits[20];
+    char* first = digits + sizeof digits;
+    while (value > 0xFFFFFFFFu) {
+        const auto low = static_cast<uint32_t>(value % 1000000000u);
+        value /= 1000000000u;
+        char* end = first;
+        first = writeDigitsBackwards(first, low);
+        while (first > end - 9) *--first = '0';
+    }
+    first = writeDigitsBackwards(first, static_cast<uint32_t>(value));
+    text.append({first, static_cast<std::size_t>(digits + sizeof digits - first)});
+}
+
 // "%d" with a minimum width: "%3d" with fill ' ' (blanks before the sign), "%04d" with
 // fill '0' (zeros after the sign).
 inline void appendSigned(LineText& text, int32_t value, int width = 0, char fill = ' ') {

@@ -78,6 +78,7 @@ enum DisplayType : uint8_t {
     kDisplayNtpTime = 33,       // 8-byte NTP timestamp as a UTC date
     kDisplayNtpShort = 34,      // NTP short time: 16.16 or 8.8 seconds, or a power of two
     kDisplayDecimalText = 35,   // a number in ASCII digits, "<" before it allowed (syslog)
+    kDisplayNumber64 = 36,      // unsigned, big-endian, up to 64 bits (the last 8 bytes)
 };
 
 // A DNS name record keeps its distance back to the start of its message in the two bytes

@@ -23,6 +23,16 @@ void appendNumber(FieldCall& call, bool littleEndian) {
     appendUnsigned(call.text, value);
 }
 
+// The same in a 64-bit accumulator, for the counters that flow export and sampling carry.
+void appendNumber64(FieldCall& call) {
+    const int length = call.bytes.length;
+    uint8_t spare[255];
+    const uint8_t* bytes = call.bytes.read(length, spare);
+    uint64_t value = 0;
+    for (int i = length > 8 ? length - 8 : 0; i < length; ++i) value = value << 8 | (bytes[i] & call.record.valueMask);
+    appendUnsigned64(call.text, value);
+}
+
 void appendBitDiagram(FieldCall& call) {
     const FieldRecord& record = call.record;
     const uint8_t mask = record.valueMask;
@@ -146,7 +156,8 @@ void renderByDisplayType(FieldCall& call) {
             call.valueName = nullptr;
             break;
         case kDisplayDecimalText: renderDecimalText(call); break;
-        default: break;  // 9, 12-14 and 36-127 show the prefix alone
+        case kDisplayNumber64: appendNumber64(call); break;
+        default: break;  // 9, 12-14 and 37-127 show the prefix alone
     }
 }
 

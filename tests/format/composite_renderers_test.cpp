@@ -59,7 +59,7 @@ TEST_F(RenderTest, PlainDisplayTypes) {
         {"type 7 masked, a 0 ends it", 7, {'a', 'b', 0x80, 'c'}, "AB", 0, 0x5F},
         {"type 8", 8, {0x41, 0x42, 0x00}, "41.42.00" + std::string(16, ' ') + "AB."},
         {"type 24 masks only the hex", 24, {0x41, 0x42}, "01.02" + std::string(19, ' ') + "AB", 0, 0x0F},
-        {"types 36 and up", 36, {0x01}, ""},
+        {"types 37 and up", 37, {0x01}, ""},
     });
 }
 
@@ -115,6 +115,20 @@ TEST_F(RenderTest, NumbersWrittenInDigits) {
         {"severity", 35, letters("<134>"), "6", 16, 0xFF, 0xD3},
         {"severity of a one-digit priority", 35, letters("<0>"), "0", 16, 0xFF, 0xD3},
         {"no number to split", 35, letters("<>"), "<>", 16, 0xFF, 0x85},
+    });
+}
+
+// Counters of up to 64 bits in decimal; of a longer field the last 8 bytes count.
+TEST_F(RenderTest, SixtyFourBitNumbers) {
+    check({
+        {"one byte", 36, {0x07}, "7"},
+        {"32 bits", 36, {0xFF, 0xFF, 0xFF, 0xFF}, "4294967295"},
+        {"just past 32 bits", 36, {0x01, 0x00, 0x00, 0x00, 0x00}, "4294967296"},
+        {"a billion times five, and 1", 36, {0x00, 0x00, 0x00, 0x01, 0x2A, 0x05, 0xF2, 0x01}, "5000000001"},
+        {"zeros in the middle", 36, {0x00, 0x00, 0x00, 0xE8, 0xD4, 0xA5, 0x10, 0x00}, "1000000000000"},
+        {"the largest", 36, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "18446744073709551615"},
+        {"nine bytes: the last eight", 36, {0x01, 0, 0, 0, 0, 0, 0, 0, 0x05}, "5"},
+        {"masked bytes", 36, {0xFF, 0xFF}, "3855", 0, 0x0F},
     });
 }
 

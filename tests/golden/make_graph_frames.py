@@ -1796,6 +1796,194 @@ FRAMES += [
 ]
 
 
+# --- IS-IS behind LLC SAPs 0xFE: hellos, LSPs and sequence number PDUs ---------------
+from scapy.contrib.isis import (ISIS_AreaEntry, ISIS_AreaTlv, ISIS_AuthenticationTlv,  # noqa: E402
+                                ISIS_CommonHdr, ISIS_DynamicHostnameTlv, ISIS_ExtendedIpPrefix,
+                                ISIS_ExtendedIpReachabilityTlv, ISIS_ExtendedIsNeighbourEntry,
+                                ISIS_ExtendedIsReachabilityTlv, ISIS_GenericSubTlv, ISIS_GenericTlv,
+                                ISIS_InternalIpReachabilityTlv, ISIS_IPv4InterfaceAddressSubTlv,
+                                ISIS_IpInterfaceAddressTlv, ISIS_IpReachabilityEntry,
+                                ISIS_Ipv6InterfaceAddressTlv, ISIS_Ipv6Prefix, ISIS_Ipv6ReachabilityTlv,
+                                ISIS_IsNeighbourTlv, ISIS_IsReachabilityEntry, ISIS_IsReachabilityTlv,
+                                ISIS_L1_CSNP, ISIS_L1_LAN_Hello, ISIS_L1_LSP, ISIS_L2_LAN_Hello,
+                                ISIS_L2_LSP, ISIS_L2_PSNP, ISIS_LspEntry, ISIS_LspEntryTlv,
+                                ISIS_P2P_Hello, ISIS_P2PAdjacencyStateTlv, ISIS_PaddingTlv,
+                                ISIS_ProtocolsSupportedTlv, ISIS_TERouterIDTlv)
+
+ALL_L1_IS = "01:80:c2:00:00:14"
+ALL_L2_IS = "01:80:c2:00:00:15"
+ALL_IS = "09:00:2b:00:00:05"
+
+
+def osi_frame(pdu, dst, src=MAC_R, pad_to=60):
+    # As for a BPDU, the 802.3 length never counts the padding.
+    frame = Dot3(dst=dst, src=src) / LLC(dsap=0xFE, ssap=0xFE, ctrl=3) / pdu
+    short = pad_to - len(frame)
+    return frame / Padding(bytes(short)) if short > 0 else frame
+
+
+def isis_restart(flags, time=None, neighbour=None):
+    value = bytes([flags])
+    if time is not None:
+        value += struct.pack("!H", time)
+    if neighbour is not None:
+        value += bytes.fromhex(neighbour)
+    return ISIS_GenericTlv(type=211, val=value)
+
+
+def isis_topologies(*words):
+    return ISIS_GenericTlv(type=229, val=b"".join(struct.pack("!H", w) for w in words))
+
+
+def isis_hmac_md5(digest):
+    return ISIS_GenericTlv(type=10, val=b"\x36" + bytes.fromhex(digest))
+
+
+def isis_ext_ip(prefix, metric, updown=0, subtlvs=None):
+    return ISIS_ExtendedIpPrefix(metric=metric, updown=updown, subtlvindicator=1 if subtlvs else 0,
+                                 pfx=prefix, subtlvs=subtlvs or [])
+
+
+def isis_ipv6(prefix, metric, external=0):
+    return ISIS_Ipv6Prefix(metric=metric, external=external, pfx=prefix)
+
+
+# An LSP whose PDU length (110) ends 3 bytes before its last TLV does.
+ISIS_ODD_LSP = ISIS_CommonHdr() / ISIS_L2_LSP(
+    lifetime=1200, lspid="1921.6800.9004.00-00", seqnum=7, typeblock="L1+L2", pdulength=110,
+    tlvs=[ISIS_GenericTlv(type=22, val=bytes.fromhex("19216800900300 00000a 08 0904 4cbebc20 0305")),
+          ISIS_GenericTlv(type=135, val=bytes.fromhex("0000000a 28 0a000000 00")),
+          ISIS_GenericTlv(type=236, val=bytes.fromhex("0000000a 20 40 20010db800000001 0a 0104")),
+          ISIS_GenericTlv(type=242, val=bytes.fromhex("c009c804 00")),
+          ISIS_DynamicHostnameTlv(hostname=b"edge-router-4.example.net")])
+
+FRAMES += [
+    ("isis-l1-lan-hello",
+     "IS-IS level 1 LAN hello: protocols, area, interface addresses, one neighbor, a "
+     "clear text password and padding.",
+     osi_frame(ISIS_CommonHdr() / ISIS_L1_LAN_Hello(
+         circuittype="L1", sourceid="1921.6800.9001", holdingtime=9, priority=64,
+         lanid="1921.6800.9001.01",
+         tlvs=[ISIS_ProtocolsSupportedTlv(nlpids=["IPv4", "IPv6"]),
+               ISIS_AreaTlv(areas=[ISIS_AreaEntry(areaid="49.0001")]),
+               ISIS_IpInterfaceAddressTlv(addresses=["192.9.200.1"]),
+               ISIS_Ipv6InterfaceAddressTlv(addresses=["fe80::200:cff:fe12:3456"]),
+               ISIS_IsNeighbourTlv(neighbours=[MAC_A]),
+               ISIS_AuthenticationTlv(authtype=1, password=b"isis-l1"),
+               ISIS_PaddingTlv(padding=bytes(24))]), ALL_L1_IS)),
+    ("isis-l2-lan-hello",
+     "IS-IS level 2 LAN hello of a level 1 and 2 router: two areas, topologies 0 and 2 "
+     "(overloaded), restart, two neighbors and an HMAC-MD5 digest.",
+     osi_frame(ISIS_CommonHdr() / ISIS_L2_LAN_Hello(
+         circuittype="L1+L2", sourceid="1921.6800.9002", holdingtime=30, priority=100,
+         lanid="1921.6800.9001.01",
+         tlvs=[ISIS_AreaTlv(areas=[ISIS_AreaEntry(areaid="49.0001"), ISIS_AreaEntry(areaid="49.0002.0003")]),
+               ISIS_ProtocolsSupportedTlv(nlpids=["IPv4"]),
+               isis_topologies(0x0000, 0x8002),
+               isis_restart(0x00, 0),
+               ISIS_IsNeighbourTlv(neighbours=[MAC_A, MAC_B]),
+               isis_hmac_md5("0123456789abcdef0123456789abcdef")]), ALL_L2_IS)),
+    ("isis-p2p-hello",
+     "IS-IS point-to-point hello: three-way adjacency Up with both extended circuit IDs, "
+     "restart request and acknowledgement naming the neighbor, protocols, area, address.",
+     osi_frame(ISIS_CommonHdr() / ISIS_P2P_Hello(
+         circuittype="L2", sourceid="1921.6800.9003", holdingtime=27, localcircuitid=1,
+         tlvs=[ISIS_P2PAdjacencyStateTlv(len=15, state=0, extlocalcircuitid=0x00000041,
+                                         neighboursystemid="1921.6800.9004",
+                                         neighbourextlocalcircuitid=0x00000045),
+               isis_restart(0x03, 30, "192168009004"),
+               ISIS_ProtocolsSupportedTlv(nlpids=["IPv4", "IPv6"]),
+               ISIS_AreaTlv(areas=[ISIS_AreaEntry(areaid="49.0001")]),
+               ISIS_IpInterfaceAddressTlv(addresses=["10.0.12.1"])]), ALL_IS)),
+    ("isis-l1-lsp",
+     "IS-IS level 1 LSP: area, protocols, host name, interface address, TE router IDs, "
+     "LSP buffer size, "
+     "narrow IS and IP reachability (internal and external), wide IS reachability with "
+     "address and adjacency SID sub-TLVs, wide IPv4 prefixes of lengths 24, 32 (tagged, "
+     "with a prefix SID), 0 (down) and 13, "
+     "IPv6 prefixes of lengths 48, 128 and 64 (external).",
+     osi_frame(ISIS_CommonHdr() / ISIS_L1_LSP(
+         lifetime=1194, lspid="1921.6800.9001.00-00", seqnum=0x2A, typeblock="L1",
+         tlvs=[ISIS_AreaTlv(areas=[ISIS_AreaEntry(areaid="49.0001")]),
+               ISIS_ProtocolsSupportedTlv(nlpids=["IPv4", "IPv6"]),
+               ISIS_DynamicHostnameTlv(hostname=b"core-r1"),
+               ISIS_IpInterfaceAddressTlv(addresses=["192.9.200.1"]),
+               ISIS_TERouterIDTlv(routerid="192.9.200.1"),
+               ISIS_GenericTlv(type=140, val=bytes.fromhex("20010db8000000000000000000000001")),
+               ISIS_GenericTlv(type=14, val=struct.pack("!H", 1492)),
+               ISIS_IsReachabilityTlv(neighbours=[
+                   ISIS_IsReachabilityEntry(defmetric=10, neighbourid="1921.6800.9001.01"),
+                   ISIS_IsReachabilityEntry(defmetric=0x4A, delmetric=0x05, neighbourid="1921.6800.9003.00")]),
+               ISIS_InternalIpReachabilityTlv(entries=[
+                   ISIS_IpReachabilityEntry(defmetric=10, ipaddress="192.9.200.0", subnetmask="255.255.255.0")]),
+               ISIS_GenericTlv(type=130, val=bytes(ISIS_IpReachabilityEntry(
+                   defmetric=0x54, ipaddress="172.16.0.0", subnetmask="255.240.0.0"))),
+               ISIS_ExtendedIsReachabilityTlv(neighbours=[ISIS_ExtendedIsNeighbourEntry(
+                   neighbourid="1921.6800.9001.01", metric=10,
+                   subtlvs=[ISIS_IPv4InterfaceAddressSubTlv(address="192.9.200.1"),
+                            ISIS_GenericSubTlv(type=8, val=bytes([192, 9, 200, 2])),
+                            ISIS_GenericSubTlv(type=31, val=bytes.fromhex("30 00 005dc1"))])]),
+               ISIS_ExtendedIpReachabilityTlv(pfxs=[
+                   isis_ext_ip("192.9.200.0/24", 10),
+                   isis_ext_ip("192.9.200.1/32", 0, subtlvs=[ISIS_GenericSubTlv(type=1, val=struct.pack("!I", 100)),
+                                                             ISIS_GenericSubTlv(type=3, val=bytes.fromhex("40 00 00000001"))]),
+                   isis_ext_ip("0.0.0.0/0", 1, updown=1),
+                   isis_ext_ip("172.16.0.0/13", 20)]),
+               ISIS_Ipv6ReachabilityTlv(pfxs=[isis_ipv6("2001:db8:1::/48", 10),
+                                              isis_ipv6("2001:db8::25/128", 0),
+                                              isis_ipv6("2001:db8:0:12::/64", 10, external=1)])]), ALL_L1_IS)),
+    ("isis-l2-lsp",
+     "IS-IS level 2 LSP of a pseudonode, attached and overloaded: an HMAC-MD5 digest, "
+     "topologies 0 and 2 (attached), router capability with segment routing sub-TLVs, "
+     "topology 2's neighbor (a LAN adjacency SID) and prefixes, wide IS reachability to "
+     "two routers.",
+     osi_frame(ISIS_CommonHdr() / ISIS_L2_LSP(
+         lifetime=65535, lspid="1921.6800.9002.01-00", seqnum=0x80000001, typeblock=0x0F,
+         tlvs=[isis_hmac_md5("00112233445566778899aabbccddeeff"),
+               isis_topologies(0x0000, 0x4002),
+               # segment routing capabilities (a range of 8000 labels from 16000), algorithms 0 and 1
+               ISIS_GenericTlv(type=242, val=bytes.fromhex("c009c802 00 02 09 c0 001f40 01 03 003e80 13 02 00 01")),
+               # the IPv6 topology's neighbor, IPv4 prefix and IPv6 prefix
+               ISIS_GenericTlv(type=222, val=bytes.fromhex("0002 19216800900100 00000a 0d 200b 30 00 192168009001 005dc2")),
+               ISIS_GenericTlv(type=235, val=bytes.fromhex("0002 0000000a 18 c009c9")),
+               ISIS_GenericTlv(type=237, val=bytes.fromhex("0002 0000000a 00 40 20010db800000034")),
+               ISIS_ExtendedIsReachabilityTlv(neighbours=[
+                   ISIS_ExtendedIsNeighbourEntry(neighbourid="1921.6800.9002.00", metric=0),
+                   ISIS_ExtendedIsNeighbourEntry(neighbourid="1921.6800.9001.00", metric=0)])]), ALL_L2_IS)),
+    ("isis-l1-csnp",
+     "IS-IS level 1 complete sequence numbers PDU over the whole range: three LSP entries.",
+     osi_frame(ISIS_CommonHdr() / ISIS_L1_CSNP(
+         sourceid="1921.6800.9001.00",
+         tlvs=[ISIS_LspEntryTlv(entries=[
+             ISIS_LspEntry(lifetime=1194, lspid="1921.6800.9001.00-00", seqnum=0x2A, checksum=0x1B2C),
+             ISIS_LspEntry(lifetime=1023, lspid="1921.6800.9001.01-00", seqnum=0x11, checksum=0x9ABC),
+             ISIS_LspEntry(lifetime=0, lspid="1921.6800.9003.00-01", seqnum=0x3, checksum=0x0000)])]), ALL_L1_IS)),
+    ("isis-l2-psnp",
+     "IS-IS level 2 partial sequence numbers PDU asking for one LSP, with a clear text password.",
+     osi_frame(ISIS_CommonHdr() / ISIS_L2_PSNP(
+         sourceid="1921.6800.9003.00",
+         tlvs=[ISIS_AuthenticationTlv(authtype=1, password=b"pw"),
+               ISIS_LspEntryTlv(entries=[
+                   ISIS_LspEntry(lifetime=0, lspid="1921.6800.9002.01-00", seqnum=0, checksum=0)])]), ALL_L2_IS)),
+    ("isis-odd",
+     "IS-IS level 2 LSP whose PDU length ends inside its last TLV: a neighbor whose second "
+     "sub-TLV passes its sub-TLVs, a 40-bit IPv4 prefix, an IPv6 prefix whose sub-TLVs "
+     "pass the TLV, a router capability, then the host name cut by the PDU length.",
+     osi_frame(ISIS_ODD_LSP, ALL_L2_IS)),
+    ("isis-cut",
+     "IS-IS point-to-point hello, three-way state Initializing with the local circuit ID "
+     "alone, captured short right behind the head of the interface address TLV.",
+     Ether(bytes(osi_frame(ISIS_CommonHdr() / ISIS_P2P_Hello(
+         circuittype="L1", sourceid="1921.6800.9004", holdingtime=30, localcircuitid=3,
+         tlvs=[ISIS_P2PAdjacencyStateTlv(len=5, state=1, extlocalcircuitid=0x00000045),
+               ISIS_AreaTlv(areas=[ISIS_AreaEntry(areaid="49.0001")]),
+               ISIS_IpInterfaceAddressTlv(addresses=["10.0.12.2"])]), ALL_IS))[:52])),
+    ("osi-es-hello",
+     "ES-IS end system hello behind the same SAPs: not IS-IS, so shown as data.",
+     osi_frame(Raw(bytes.fromhex("82 15 01 00 02 002d 0000 01 0a 49000180000c12345600")), ALL_IS)),
+]
+
+
 # --- SCTP ------------------------------------------------------------------------------
 from scapy.layers.sctp import (SCTP, SCTPChunkAbort, SCTPChunkCookieAck, SCTPChunkCookieEcho,  # noqa: E402
                                SCTPChunkData, SCTPChunkHeartbeatReq, SCTPChunkInit, SCTPChunkInitAck,

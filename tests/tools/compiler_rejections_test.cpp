@@ -43,7 +43,7 @@ std::vector<Rejection> rejections() {
         {"layer without short name", field("Type 3 124 12 2 hex"), {}, "protocol/p.txt:5: field 'Type': layer 3 has no short name"},
         {"unknown layer", field("Type TCP 124 12 2 hex"), {}, "protocol/p.txt:5: field 'Type': unknown layer 'TCP'"},
         {"title without a title", field("Banner DATA 124 0 0 separator kind=title"), {}, "protocol/p.txt:5: field 'Banner': a title record needs a layer with a title, and layer 9 has none"},
-        {"display type 36", field("Type MAC 124 12 2 36"), {}, "protocol/p.txt:5: field 'Type': display type 36 is above 35"},
+        {"display type 37", field("Type MAC 124 12 2 37"), {}, "protocol/p.txt:5: field 'Type': display type 37 is above 36"},
         {"two roles", field("Type MAC 124+source+summary 12 2 hex"), {}, "protocol/p.txt:5: field 'Type': levels '124+source+summary' are not digits of 1, 2, 4, '-', with +data and one of +summary, +source, +destination, or 0xNN"},
         {"a named DNS name", field("Name MAC 124 12 2 dns-name names=ethertypes"), {}, "protocol/p.txt:5: field 'Name': a dns-name record keeps its distance to its message where names=, table= and bits= would go"},
         {"unknown display", field("Type MAC 124 12 2 hexadecimal"), {}, "protocol/p.txt:5: field 'Type': unknown display type 'hexadecimal'"},

@@ -21,9 +21,9 @@ inline constexpr Word kDisplayTypes[] = {
     {"packed-date", 18},  {"packed-time", 19}, {"split-word", 20}, {"split-low", 21},   {"hops-cost", 22},
     {"split-low2", 23},   {"hex-chars2", 24}, {"netbios", 25},     {"escaped", 26},     {"seconds31", 27},
     {"seconds2000", 28},  {"number2", 29},    {"seconds-le", 30},  {"ipv6", 31},        {"dns-name", 32},
-    {"ntp-time", 33},     {"ntp-short", 34},  {"decimal-text", 35},
+    {"ntp-time", 33},     {"ntp-short", 34},  {"decimal-text", 35}, {"number64", 36},
 };
-inline constexpr uint8_t kHighestDisplayType = 35;
+inline constexpr uint8_t kHighestDisplayType = 36;
 
 // With kind=flags the display type picks the list of flag names.
 inline constexpr Word kFlagLists[] = {
