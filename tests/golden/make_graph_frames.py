@@ -2055,12 +2055,13 @@ FRAMES += [
      / SCTPChunkData(tsn=0x1C9E2A10, stream_id=0, stream_seq=0, proto_id=3, beginning=1, ending=1,
                      data=M3UA_ASPUP)),
     ("sctp-sack-data",
-     "SCTP COOKIE ACK, a SACK with two gap blocks and a duplicate TSN, and an unordered "
-     "DATA chunk asking for an immediate SACK, its 9 bytes padded.",
+     "SCTP COOKIE ACK, a SACK with two gap blocks and a duplicate TSN, an ECNE, and an "
+     "unordered DATA chunk asking for an immediate SACK, its 9 bytes padded.",
      from_sg(0x0A04)
      / SCTPChunkCookieAck()
      / SCTPChunkSACK(cumul_tsn_ack=0x1C9E2A10, a_rwnd=65000, n_gap_ack=2, n_dup_tsn=1,
                      gap_ack_list=["2:3", "6:6"], dup_tsn_list=[0x1C9E2A0F])
+     / Raw(sctp_chunk(12, 0, struct.pack("!I", 0x1C9E2A12)))
      / SCTPChunkData(tsn=0x00F0A001, stream_id=0, stream_seq=0, proto_id=3, unordered=1, delay_sack=1,
                      beginning=1, ending=1, data=M3UA_ASPUP_ACK + b"!")),
     ("sctp-heartbeat",
