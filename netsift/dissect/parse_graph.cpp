@@ -110,7 +110,7 @@ int64_t evaluate(const Expr& e, const GraphWalk& walk, int position, int bound, 
 
 // Template memory.
 
-void keepTemplate(KeptTemplates& kept, uint32_t id) {
+[[gnu::noinline]] void keepTemplate(KeptTemplates& kept, uint32_t id) {
     // With no room left, the fields that follow belong to no template.
     kept.open = kept.templateCount < kMaxKeptTemplates;
     if (!kept.open) return;
@@ -121,7 +121,7 @@ void keepTemplate(KeptTemplates& kept, uint32_t id) {
     kept.whole[t] = true;
 }
 
-void keepField(KeptTemplates& kept, uint16_t type, uint16_t length) {
+[[gnu::noinline]] void keepField(KeptTemplates& kept, uint16_t type, uint16_t length) {
     if (!kept.open) return;
     const unsigned t = kept.templateCount - 1u;
     if (kept.fieldsUsed == kMaxKeptFields) {
@@ -197,7 +197,9 @@ void nameField(const GraphWalk& walk, const FieldRecord& first, uint16_t type, F
 // the bound: each opens with the prototypes' first record, then one record a field (none
 // for a field of no bytes or without a prototype). Returns where the last whole record
 // ends, or -1 when no whole template is kept under id or the prototypes are missing.
-int recallRecords(const LoadedGraph& loaded, uint16_t prototypesNumber, uint32_t id, int position, int bound,
+// Kept out of the walk's loop, which every frame runs: the loop stays small enough for
+// its per-state steps to be inlined.
+[[gnu::noinline]] int recallRecords(const LoadedGraph& loaded, uint16_t prototypesNumber, uint32_t id, int position, int bound,
                   const GraphWalk& walk, const GraphAppender& appender) {
     const int t = keptTemplate(walk.kept, id);
     TemplateEntry prototypes;
