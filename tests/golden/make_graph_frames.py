@@ -2000,6 +2000,188 @@ FRAMES += [
 ]
 
 
+# --- SCTP ------------------------------------------------------------------------------
+from scapy.layers.sctp import (SCTP, SCTPChunkAbort, SCTPChunkCookieAck, SCTPChunkCookieEcho,  # noqa: E402
+                               SCTPChunkData, SCTPChunkHeartbeatReq, SCTPChunkInit, SCTPChunkInitAck,
+                               SCTPChunkParamCookiePreservative, SCTPChunkParamECNCapable,
+                               SCTPChunkParamFwdTSN, SCTPChunkParamHeartbeatInfo, SCTPChunkParamHostname,
+                               SCTPChunkParamIPv4Addr, SCTPChunkParamIPv6Addr, SCTPChunkParamStateCookie,
+                               SCTPChunkParamSupportedAddrTypes, SCTPChunkParamSupportedExtensions,
+                               SCTPChunkSACK, SCTPChunkShutdown, SCTPChunkShutdownAck,
+                               SCTPChunkShutdownComplete)
+
+SIG_CLIENT = "192.9.200.25"
+SIG_SERVER = "192.9.200.26"
+CLIENT_TAG = 0x5A3F1C2B
+SERVER_TAG = 0x11D2E3F4
+# A cookie longer than one 255-byte line of bytes, as a server's signed state is.
+STATE_COOKIE = bytes((7 * i + 0x40) & 0xFF for i in range(260))
+M3UA_ASPUP = bytes.fromhex("0100030100000008")
+M3UA_ASPUP_ACK = bytes.fromhex("0100030400000008")
+
+
+def to_sg(ident, tag=SERVER_TAG):
+    return eth() / IP(src=SIG_CLIENT, dst=SIG_SERVER, id=ident) / SCTP(sport=40000, dport=2905, tag=tag)
+
+
+def from_sg(ident, tag=CLIENT_TAG):
+    return eth(dst=MAC_A, src=MAC_B) / IP(src=SIG_SERVER, dst=SIG_CLIENT, id=ident) / SCTP(sport=2905, dport=40000, tag=tag)
+
+
+def sctp_chunk(kind, flags, value, counted_padding=False):
+    """A chunk from its type, flags and value; the padding is counted in its length only
+    when asked."""
+    padding = bytes(-len(value) % 4)
+    length = 4 + len(value) + (len(padding) if counted_padding else 0)
+    return struct.pack("!BBH", kind, flags, length) + value + padding
+
+
+def sctp_cause(code, info):
+    return struct.pack("!HH", code, 4 + len(info)) + info
+
+
+FRAMES += [
+    ("sctp-init",
+     "SCTP INIT to M3UA's port: two IPv4 addresses, supported address types, ECN capable, "
+     "forward TSN supported, supported extensions, a cookie preservative and a host name "
+     "whose padding the chunk length counts.",
+     to_sg(0x0A01, tag=0)
+     / SCTPChunkInit(init_tag=CLIENT_TAG, a_rwnd=106496, n_out_streams=10, n_in_streams=65535,
+                     init_tsn=0x1C9E2A10,
+                     params=[SCTPChunkParamIPv4Addr(addr=SIG_CLIENT), SCTPChunkParamIPv4Addr(addr="10.1.1.25"),
+                             SCTPChunkParamSupportedAddrTypes(addr_type_list=["IPv4", "IPv6"]),
+                             SCTPChunkParamECNCapable(), SCTPChunkParamFwdTSN(),
+                             SCTPChunkParamSupportedExtensions(supported_extensions=[192, 193, 128]),
+                             SCTPChunkParamCookiePreservative(sug_cookie_inc=30000),
+                             SCTPChunkParamHostname(hostname=b"orion")])),
+    ("sctp-init-ack",
+     "SCTP INIT ACK: a 260-byte state cookie, an IPv6 address, ECN capable and an "
+     "adaptation layer indication.",
+     from_sg(0x0A02)
+     / SCTPChunkInitAck(init_tag=SERVER_TAG, a_rwnd=65536, n_out_streams=10, n_in_streams=10,
+                        init_tsn=0x00F0A001,
+                        params=[SCTPChunkParamStateCookie(cookie=STATE_COOKIE),
+                                SCTPChunkParamIPv6Addr(addr="2001:db8::26"), SCTPChunkParamECNCapable(),
+                                Raw(bytes.fromhex("c006 0008 00000001"))])),
+    ("sctp-cookie-echo-data",
+     "SCTP COOKIE ECHO bundled with a DATA chunk (first and last segment, PPID M3UA) "
+     "carrying an ASP Up.",
+     to_sg(0x0A03)
+     / SCTPChunkCookieEcho(cookie=STATE_COOKIE)
+     / SCTPChunkData(tsn=0x1C9E2A10, stream_id=0, stream_seq=0, proto_id=3, beginning=1, ending=1,
+                     data=M3UA_ASPUP)),
+    ("sctp-sack-data",
+     "SCTP COOKIE ACK, a SACK with two gap blocks and a duplicate TSN, an ECNE, and an "
+     "unordered DATA chunk asking for an immediate SACK, its 9 bytes padded.",
+     from_sg(0x0A04)
+     / SCTPChunkCookieAck()
+     / SCTPChunkSACK(cumul_tsn_ack=0x1C9E2A10, a_rwnd=65000, n_gap_ack=2, n_dup_tsn=1,
+                     gap_ack_list=["2:3", "6:6"], dup_tsn_list=[0x1C9E2A0F])
+     / Raw(sctp_chunk(12, 0, struct.pack("!I", 0x1C9E2A12)))
+     / SCTPChunkData(tsn=0x00F0A001, stream_id=0, stream_seq=0, proto_id=3, unordered=1, delay_sack=1,
+                     beginning=1, ending=1, data=M3UA_ASPUP_ACK + b"!")),
+    ("sctp-heartbeat",
+     "SCTP HEARTBEAT with a 10-byte heartbeat info parameter.",
+     to_sg(0x0A05)
+     / SCTPChunkHeartbeatReq(params=[SCTPChunkParamHeartbeatInfo(data=bytes.fromhex("0102030405060708090a"))])),
+    ("sctp-abort",
+     "SCTP ABORT with the T bit: a user initiated abort cause whose text leaves 3 bytes of "
+     "padding the chunk length does not count.",
+     from_sg(0x0A06, tag=SERVER_TAG)
+     / Raw(sctp_chunk(6, 0x01, sctp_cause(12, b"shutting down")))),
+    ("sctp-shutdown",
+     "SCTP SHUTDOWN with its cumulative TSN ack.",
+     to_sg(0x0A07) / SCTPChunkShutdown(cumul_tsn_ack=0x00F0A001)),
+    ("sctp-shutdown-ack",
+     "SCTP SHUTDOWN ACK.",
+     from_sg(0x0A08) / SCTPChunkShutdownAck()),
+    ("sctp-shutdown-complete",
+     "SCTP SHUTDOWN COMPLETE with the T bit (the tag is the receiver's own, reflected).",
+     to_sg(0x0A09, tag=CLIENT_TAG) / SCTPChunkShutdownComplete(TCB=1)),
+    ("sctp-ipv6",
+     "SCTP over IPv6: FORWARD TSN with one stream, a SACK without gap blocks, an ERROR "
+     "whose cause reports an unrecognized chunk, and a chunk of a type with no form here.",
+     eth() / IPv6(src="2001:db8::25", dst="2001:db8::26")
+     / SCTP(sport=5000, dport=5001, tag=0x01020304)
+     / Raw(sctp_chunk(192, 0, struct.pack("!IHH", 1000, 1, 7))
+           + sctp_chunk(3, 0, struct.pack("!IIHH", 999, 4096, 0, 0))
+           + sctp_chunk(9, 0, sctp_cause(6, sctp_chunk(0xAB, 0, b"\xaa\xbb\xcc")))
+           + sctp_chunk(0xAB, 0, b"\xaa\xbb\xcc"))),
+    ("sctp-cut",
+     "SCTP INIT ACK captured short inside its state cookie, behind an ERROR chunk whose "
+     "second cause runs past the chunk.",
+     Ether(bytes(from_sg(0x0A0A)
+                 / Raw(sctp_chunk(9, 0, sctp_cause(1, b"\x00\x07\x00\x00") + struct.pack("!HH", 3, 40)))
+                 / SCTPChunkInitAck(init_tag=SERVER_TAG, a_rwnd=65536, n_out_streams=10, n_in_streams=10,
+                                    init_tsn=0x00F0A001,
+                                    params=[SCTPChunkParamStateCookie(cookie=STATE_COOKIE)]))[:14 + 20 + 12 + 16 + 20 + 40])),
+]
+
+
+# --- DCCP ------------------------------------------------------------------------------
+def dccp(src, dst, sport, dport, kind, seq, body=b"", options=b"", data=b"", extended=True, ccval=0):
+    """A DCCP packet over IPv4 or IPv6 with its checksum over the whole packet: the
+    generic header with a 48-bit (extended) or 24-bit sequence number, the type's fields,
+    options padded to 4 bytes by the caller, then application data."""
+    if extended:
+        sequence = bytes([kind << 1 | 1, 0]) + seq.to_bytes(6, "big")
+    else:
+        sequence = bytes([kind << 1]) + seq.to_bytes(3, "big")
+    offset = 8 + len(sequence) + len(body) + len(options)
+    assert offset % 4 == 0
+    packet = struct.pack("!HHBBH", sport, dport, offset // 4, ccval << 4, 0) + sequence + body + options + data
+    if ":" in src:
+        outer = IPv6(src=src, dst=dst, nh=33)
+        check = in6_chksum(33, outer, packet)
+    else:
+        outer = IP(src=src, dst=dst, proto=33, id=0x0B00 + kind)
+        check = inet_checksum(inet_aton(src) + inet_aton(dst) + struct.pack("!BBH", 0, 33, len(packet)) + packet)
+    return outer / Raw(packet[:6] + struct.pack("!H", check) + packet[8:])
+
+
+def dccp_ack(number):
+    return bytes(2) + number.to_bytes(6, "big")
+
+
+DCCP_CLIENT_ISS = 0x1A2B3C4D5E6F
+DCCP_SERVER_ISS = 0x00000A0B0C0D
+RTP_SERVICE = 0x52545041   # "RTPA"
+
+FRAMES += [
+    ("dccp-request",
+     "DCCP Request (48-bit sequence number above 32 bits) for service code RTPA, asking "
+     "for CCID 2 by a Change R option, padded.",
+     eth() / dccp("192.9.200.25", "192.9.200.26", 40100, 5004, 0, DCCP_CLIENT_ISS,
+                  body=struct.pack("!I", RTP_SERVICE), options=bytes([34, 4, 1, 2]))),
+    ("dccp-response",
+     "DCCP Response acknowledging the request, the service code again, a mandatory "
+     "Confirm L of CCID 2 and a Timestamp, padded.",
+     eth(dst=MAC_A, src=MAC_B)
+     / dccp("192.9.200.26", "192.9.200.25", 5004, 40100, 1, DCCP_SERVER_ISS,
+            body=dccp_ack(DCCP_CLIENT_ISS) + struct.pack("!I", RTP_SERVICE),
+            options=bytes([1, 35, 4, 1, 2, 41, 6, 0, 0, 0x12, 0x34, 0]))),
+    ("dccp-dataack-options",
+     "DCCP DataAck with CCVal 5: Slow Receiver, Timestamp, Ack Vector, Elapsed Time and "
+     "padding, then 19 bytes of application data.",
+     eth() / dccp("192.9.200.25", "192.9.200.26", 40100, 5004, 4, DCCP_CLIENT_ISS + 1,
+                  body=dccp_ack(DCCP_SERVER_ISS), ccval=5,
+                  options=bytes([2, 41, 6, 0, 1, 2, 3, 38, 3, 0x05, 43, 4, 0, 100, 0, 0]),
+                  data=b"RTP-ish media bytes")),
+    ("dccp-reset",
+     "DCCP Reset with code Closed, its acknowledgement number and three data bytes.",
+     eth() / dccp("192.9.200.25", "192.9.200.26", 40100, 5004, 7, DCCP_CLIENT_ISS + 2,
+                  body=dccp_ack(DCCP_SERVER_ISS + 1) + bytes([1, 0, 0, 0]))),
+    ("dccp-data-short",
+     "DCCP Data with a 24-bit sequence number (X clear) and CCVal 3, then its data.",
+     eth() / dccp("192.9.200.25", "192.9.200.26", 40100, 5004, 2, 0x4D5E72, extended=False, ccval=3,
+                  data=b"short seq")),
+    ("dccp-ipv6-ack",
+     "DCCP Ack over IPv6 whose option length runs past the header's data offset.",
+     eth() / dccp("2001:db8::25", "2001:db8::26", 40100, 5004, 3, 7,
+                  body=dccp_ack(9), options=bytes([0, 43, 9, 0, 1]) + bytes(3))),
+]
+
+
 def main():
     packets = []
     lines = ["// Generated by tests/golden/make_graph_frames.py (scapy); do not edit.\n"]
