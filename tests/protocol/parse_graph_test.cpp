@@ -506,15 +506,15 @@ TEST_F(ParseGraphTest, AWildcardEntryIsTakenOnlyWhereItsSelectorMatches) {
 TEST_F(ParseGraphTest, KeptTemplatesShowTheRecordsOfLaterSetsAndOnlyWhileTheyFit) {
     const std::string graph =
         "template 433 raw\nfield Raw ITEM 124 0 0 hex\n"
-        "template 434 spec\nfield Spec ITEM 4 0 4 hex\n"
+        "template 434 specifier\nfield Specifier ITEM 4 0 4 hex\n"
         "template 600 prototypes\nfield Record ITEM 124 0 0 separator\n"
         "field Wide ITEM 124 7 2 number\nfield \"\" ITEM 124 -1 0 hex\n"
         "entry ethertype 0x88B5 set\n"
         "state set select=0:1 list=stop need=3\n"
         "on 1 template\n"
         "on 2 records\n"
-        "state template template=300 select=1:1 keep-template enter=2:1*4+3 advance=3 next=spec\n"
-        "state spec template=434 list=set need=4 keep-field advance=4 next=spec\n"
+        "state template template=300 select=1:1 keep-template enter=2:1*4+3 advance=3 next=specifier\n"
+        "state specifier template=434 list=set need=4 keep-field advance=4 next=specifier\n"
         "state records template=300 enter=2:1+3 advance=3 next=recall\n"
         "state recall template=600 select=-2:1 recall next=rest bad=raw\n"
         "state raw template=433 length=rest advance=rest next=rest\n"
@@ -569,7 +569,7 @@ TEST_F(ParseGraphTest, KeptTemplatesShowTheRecordsOfLaterSetsAndOnlyWhileTheyFit
         SCOPED_TRACE(c.what);
         std::vector<std::pair<std::string, int>> seen;
         for (const auto& l : decode(etherFrame(0x88B5, c.bytes)))
-            if (l.text.starts_with("ITEM") && !l.text.starts_with("ITEM  Item") && !l.text.starts_with("ITEM  Spec"))
+            if (l.text.starts_with("ITEM") && !l.text.starts_with("ITEM  Item") && !l.text.starts_with("ITEM  Specifier"))
                 seen.emplace_back(l.text, l.frameOffset);
         EXPECT_EQ(seen, c.expected);
     }
