@@ -1609,6 +1609,20 @@ FRAMES += [
          sflow_part(4, words(12, 0, 70000000, 1) + SFLOW_ETHERNET),
          sflow_part(3, words(11, 0, 70000000, 1024, 4096, 0, 0, 70000001, 0, 70000002, 1)
                     + raw_header(1, len(SAMPLED) + 4, 4, SAMPLED))]), 6343)),
+    ("pim-bootstrap",
+     "PIM bootstrap from BSR 192.9.201.9 (priority 64, hash mask 30): group 224.0.0.0/4 with "
+     "two RPs, then group 239.0.0.0/8 whose RP count runs past the message.",
+     Ether(dst=MAC_PIM, src=MAC_RP) / IP(src="192.9.201.9", dst="224.0.0.13", ttl=1, id=0x0918, proto=103)
+     / Raw(pim_raw(4, bytes.fromhex("1a2b1e40") + enc_unicast("192.9.201.9")
+                   + enc_group("224.0.0.0", 4) + bytes([2, 2, 0, 0])
+                   + enc_unicast("192.9.201.9") + bytes.fromhex("00969600")
+                   + enc_unicast("192.9.201.10") + bytes.fromhex("00960a00")
+                   + enc_group("239.0.0.0", 8) + bytes([3, 3, 0, 0]) + enc_unicast("192.9.201.11")))),
+    ("pim-crp-adv",
+     "PIM candidate-RP advertisement of 192.9.201.10 (priority 10, holdtime 150) for two groups.",
+     Ether(dst=MAC_R, src=MAC_RP) / IP(src="192.9.201.10", dst="192.9.201.9", id=0x0919, proto=103)
+     / Raw(pim_raw(8, bytes([2, 10]) + (150).to_bytes(2, "big") + enc_unicast("192.9.201.10")
+                   + enc_group("239.1.0.0", 16) + enc_group("239.2.0.0", 16)))),
     ("ospf3-external-reference",
      "OSPFv3 link state update: an AS-external LSA for a /48 with a route tag and no "
      "forwarding address, referring to a router LSA's link state ID 0.0.0.7.",
