@@ -118,14 +118,15 @@ int64_t evaluate(const Expr& e, const GraphWalk& walk, int position, int bound, 
     kept.ids[t] = static_cast<uint16_t>(id);
     kept.firstField[t] = kept.fieldsUsed;
     kept.fieldCount[t] = 0;
-    kept.whole[t] = true;
 }
 
 [[gnu::noinline]] void keepField(KeptTemplates& kept, uint16_t type, uint16_t length) {
     if (!kept.open) return;
     const unsigned t = kept.templateCount - 1u;
     if (kept.fieldsUsed == kMaxKeptFields) {
-        kept.whole[t] = false;
+        // A template is kept whole or not at all: without fields it is never recalled.
+        kept.fieldCount[t] = 0;
+        kept.open = false;
         return;
     }
     kept.types[kept.fieldsUsed] = type;
@@ -138,7 +139,7 @@ int64_t evaluate(const Expr& e, const GraphWalk& walk, int position, int bound, 
 // earlier one of the same ID was replaced by it).
 int keptTemplate(const KeptTemplates& kept, uint32_t id) {
     for (int t = kept.templateCount - 1; t >= 0; --t)
-        if (kept.ids[t] == id) return kept.whole[t] && kept.fieldCount[t] != 0 ? t : -1;
+        if (kept.ids[t] == id) return kept.fieldCount[t] != 0 ? t : -1;
     return -1;
 }
 
@@ -205,20 +206,18 @@ void nameField(const GraphWalk& walk, const FieldRecord& first, uint16_t type, F
     TemplateEntry prototypes;
     if (t < 0 || !graphTemplate(loaded, prototypesNumber, prototypes) || prototypes.recordCount < 2) return -1;
     const unsigned first = walk.kept.firstField[t], count = walk.kept.fieldCount[t];
+    FieldExtent fields[kMaxKeptFields];
     while (position < bound) {
         int end = position;
-        for (unsigned f = 0; f < count && end >= 0; ++f) {
-            FieldExtent field;
-            end = fieldExtent(walk, end, bound, walk.kept.lengths[first + f], field) ? field.start + field.length : -1;
-        }
+        for (unsigned f = 0; f < count && end >= 0; ++f)
+            end = fieldExtent(walk, end, bound, walk.kept.lengths[first + f], fields[f]) ? fields[f].start + fields[f].length
+                                                                                          : -1;
         // A record cut by the bound (or one of no bytes, which would not move) is where
         // the records end: what is left is padding.
         if (end <= position) break;
         if (appender.appendRecord(appender.context, prototypes.records[0], position) == 0) break;
-        for (unsigned f = 0, at = static_cast<unsigned>(position); f < count; ++f) {
-            FieldExtent field;
-            fieldExtent(walk, static_cast<int>(at), bound, walk.kept.lengths[first + f], field);
-            at = static_cast<unsigned>(field.start + field.length);
+        for (unsigned f = 0; f < count; ++f) {
+            const FieldExtent& field = fields[f];
             const uint16_t type = walk.kept.types[first + f];
             const FieldRecord* prototype = prototypeFor(prototypes, type, field.length);
             if (!prototype || field.length == 0) continue;

@@ -16,8 +16,7 @@ namespace netsift {
 struct KeptTemplates {
     uint16_t ids[graph::kMaxKeptTemplates];
     uint16_t firstField[graph::kMaxKeptTemplates];
-    uint16_t fieldCount[graph::kMaxKeptTemplates];
-    bool whole[graph::kMaxKeptTemplates];  // false once a field of it found no room
+    uint16_t fieldCount[graph::kMaxKeptTemplates];  // 0 once a field of it found no room
     uint16_t types[graph::kMaxKeptFields];
     uint16_t lengths[graph::kMaxKeptFields];
     uint8_t templateCount = 0;
