@@ -24,6 +24,7 @@ struct Walk {
     uint16_t& lineCount;
     const int decodable;  // D
     const uint16_t options;
+    const SilentElements silent;
     LineText& scratch;
     int32_t repeatIndex = 0;
     bool inGroup = false;
@@ -154,37 +155,34 @@ bool advanceGroup(Walk& walk, FieldRecord& record) {
     return true;
 }
 
-// An element that stored nothing: the elements after it that would store nothing either
-// are not formatted. A record that shows nothing at any offset ends its group; elements
-// wholly before the frame read only zeros, so they are all as empty as this one, and the
-// group goes on at the first element that reaches into the frame.
-// Skipped elements still count: the element number goes on across groups, so it is
-// moved on by as many elements as the walk would have stepped through.
-bool skipSilentElements(Walk& walk, const RenderScope& scope, FieldRecord& record) {
-    if (!fieldCanShow(scope, record)) {
-        const int length = record.byteLength;
-        const int needed = (record.visibility & kVisibilityNeedsData) ? 1 : 0;
-        const int last = length == 0 ? 0 : std::min(walk.decodable - needed - record.frameOffset, INT16_MAX - record.frameOffset) / length;
-        walk.repeatIndex += last;
-        record.frameOffset = static_cast<int16_t>(record.frameOffset + last * length);
-        writeRepeatSuffix(record, walk.repeatIndex);
-        ++walk.repeatIndex;
-        endGroup(walk, record);
-        return false;
-    }
-    const int before = -(record.frameOffset + record.byteLength);
-    if (before < 0 || record.byteLength == 0) return advanceGroup(walk, record);
-    const int skipped = before / record.byteLength;
+// An element that stored nothing and left its record as it was: the elements after it that
+// are sure to store nothing too are counted, not formatted. Those are, of a record that
+// shows nothing while whole (a separator while separators are off, a kind without a
+// rendering of its own and no name), the elements that end within the decodable length:
+// the first one that runs past it is cut, and a cut field shows its bytes whatever its
+// kind. Of any other record they are the elements wholly before the frame, which read only
+// zeros as this one did. An element whose formatting changed its record (an unlisted
+// hardware address turns it to the vendor table) says nothing about the next one, which is
+// formatted.
+// Counted elements still take their numbers: the element number goes on across groups,
+// so it is moved on by as many elements as the walk would have stepped through.
+bool skipSilentElements(Walk& walk, const RenderScope& scope, FieldRecord& record, bool recordChanged) {
+    const int length = record.byteLength;
+    if (recordChanged || length == 0) return advanceGroup(walk, record);
+    const int silentEnd = completeFieldCanShow(scope, record) ? 0 : walk.decodable;  // no element ending by it shows
+    const int end = record.frameOffset + length;
+    if (end > silentEnd) return advanceGroup(walk, record);
+    const int skipped = std::min(silentEnd - end, INT16_MAX - record.frameOffset) / length;
     walk.repeatIndex += skipped;
-    record.frameOffset = static_cast<int16_t>(record.frameOffset + skipped * record.byteLength);
+    record.frameOffset = static_cast<int16_t>(record.frameOffset + skipped * length);
     return advanceGroup(walk, record);
 }
 }  // namespace
 
-void walkPreparedList(Decoder& decoder, uint16_t& lineCount, uint16_t decodableLength) {
+void walkPreparedList(Decoder& decoder, uint16_t& lineCount, uint16_t decodableLength, SilentElements silent) {
     DecodeStateVars& state = decoder.state;
     FieldList& list = decoder.fields;
-    Walk walk{decoder, lineCount, decodableLength, state.options, decoder.scratch};
+    Walk walk{decoder, lineCount, decodableLength, state.options, silent, decoder.scratch};
     const uint8_t level = state.options & OptionWord::levelMask;
     const RenderScope scope{*decoder.data, decoder.frame(), state.options, decoder.addressName};
     const bool loaded = decoder.data && decoder.data->descriptionsLoaded;
@@ -198,6 +196,10 @@ void walkPreparedList(Decoder& decoder, uint16_t& lineCount, uint16_t decodableL
 
         bool fieldCut = false;
         bool stored = false;
+        // A group element's record as it was before formatting, to tell whether the
+        // formatting changed it.
+        FieldRecord unformatted;
+        if (walk.inGroup) unformatted = record;
         const int firstNeeded = record.frameOffset + ((record.visibility & kVisibilityNeedsData) ? 1 : 0);
         if (!visible || firstNeeded > walk.decodable) {
             endGroup(walk, record);
@@ -216,7 +218,15 @@ void walkPreparedList(Decoder& decoder, uint16_t& lineCount, uint16_t decodableL
             stored = lineCount != linesBefore || composed;
         }
 
-        const bool moved = walk.inGroup && (stored || fieldCut ? advanceGroup(walk, record) : skipSilentElements(walk, scope, record));
+        bool moved = false;
+        if (walk.inGroup) {
+            if (stored || fieldCut || walk.silent == SilentElements::formatted) {
+                moved = advanceGroup(walk, record);
+            } else {
+                const bool recordChanged = std::memcmp(&unformatted, &record, sizeof record) != 0;
+                moved = skipSilentElements(walk, scope, record, recordChanged);
+            }
+        }
         if (!moved) ++position;
         if (fieldCut) break;
     }

@@ -136,7 +136,7 @@ void formatLinePrefix(const DataFiles& data, const FieldRecord& record, LineText
     for (std::size_t i = 0; i < kPrefixLength; ++i) destination.push(prefix[i]);
 }
 
-bool fieldCanShow(const RenderScope& scope, const FieldRecord& record) {
+bool completeFieldCanShow(const RenderScope& scope, const FieldRecord& record) {
     if ((record.visibility & ~kVisibilityRoleMask) == 0) return false;
     if (record.displayType == kDisplaySeparator && !(scope.options & OptionWord::separators)) return false;
     if (record.byteLength == 0 || record.recordKind == kKindLayerTitle) return true;

@@ -22,9 +22,11 @@ struct RenderScope {
 
 // Replaces the text with the 21-character layer and name columns.
 void formatLinePrefix(const DataFiles& data, const FieldRecord& record, LineText& destination);
-// False when formatField gives the record no text whatever its offset and bytes: nothing
-// to show, a separator while separators are off, a kind without rendering and no name.
-bool fieldCanShow(const RenderScope& scope, const FieldRecord& record);
+// False when formatField gives the record no text wherever it lies whole inside the
+// decodable length, whatever its bytes: nothing to show, a separator while separators
+// are off, a kind without rendering and no name. Cut, the last of these still shows its
+// bytes.
+bool completeFieldCanShow(const RenderScope& scope, const FieldRecord& record);
 // Appends the record's line to an empty text. Returns 1 to go on, 0 when the field runs
 // past decodableLength (the cut line is still composed).
 uint8_t formatField(const RenderScope& scope, FieldRecord& record, LineText& lineText, int decodableLength);

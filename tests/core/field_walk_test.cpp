@@ -17,6 +17,7 @@
 #include "output/output_lines.h"
 #include "files/field_record.h"
 #include "files/protocol_file.h"
+#include "names/name_table_builder.h"
 #include "support/decode_harness.h"
 
 namespace netsift::testing {
@@ -95,7 +96,8 @@ protected:
     }
 
     // Walks list with decodable length D, then marks a lost line as runDecode does.
-    std::vector<StoredLine> walk(uint16_t decodable, uint16_t options = kLevel2, uint8_t limit = 255, uint8_t width = 55) {
+    std::vector<StoredLine> walk(uint16_t decodable, uint16_t options = kLevel2, uint8_t limit = 255, uint8_t width = 55,
+                                 SilentElements silent = SilentElements::counted) {
         buffer.assign(bufferBytesFor(limit, width), 0);
         frameLength = static_cast<uint16_t>(frame.size());
         DecodeStateVars& state = decoder.state;
@@ -114,7 +116,7 @@ protected:
 
         DecodeRequest request{};
         request.lines = buffer.data();
-        walkPreparedList(decoder, request.lineCount, decodable);
+        walkPreparedList(decoder, request.lineCount, decodable, silent);
         addMoreMarker(decoder, request.lineCount);
         return storedLines(request);
     }
@@ -342,6 +344,194 @@ TEST_F(TitleLinesTest, LongTitleHasNoLeadingAsterisks) {
               (std::vector<std::string>{"LONG    " + longTitle + "  *****", "LONG  "}));
     list = {title(2, 0)};
     EXPECT_EQ(texts(walk(9, kLevel2 | 0x08, 255, 40)), (std::vector<std::string>{("LONG    " + longTitle).substr(0, 40), "LONG  "}));
+}
+
+// Name tables for the groups below: a station and two vendor prefixes, type fields, a
+// few one-byte values, a context table and the fixed texts.
+class SilentElementsTest : public TitleLinesTest {
+protected:
+    void SetUp() override {
+        TitleLinesTest::SetUp();
+        tables = {
+            {0, buildNameTable({{{0x02, 0, 0, 0, 0, 1}, "host"}}, 8)},
+            {1, buildNameTable({{{0x00, 0xAA, 0xBB}, "vend"}, {{0x11, 0x22, 0x33}, "acme"}}, 8)},
+            {2, buildNameTable({{{0x08, 0x00}, "IPv4"}, {{0x00, 0x00}, "none"}}, 0)},
+            {3, buildNameTable({{{0x00}, "zero"}, {{0x01}, "one"}}, 8)},
+            {45, buildNameTable({{{0x00, 0x01}, "ctx"}}, 8)},
+            {55, buildNameTable({{{150}, "fixed"}}, 8)},
+        };
+        for (const auto& [number, table] : tables) placeTable(files, number, table);
+    }
+    void TearDown() override { clearDirectory(files); }
+
+    std::vector<std::pair<unsigned, std::vector<uint8_t>>> tables;
+};
+
+// A small, seeded generator whose sequence is the same with every standard library.
+class Draw {
+public:
+    explicit Draw(uint32_t seed) : state(seed) {}
+    unsigned below(unsigned bound) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<unsigned>((state >> 33) % bound);
+    }
+    bool chance(unsigned percent) { return below(100) < percent; }
+    template <typename T, std::size_t N>
+    T oneOf(const T (&choices)[N]) { return choices[below(N)]; }
+
+private:
+    uint64_t state;
+};
+
+// A record as the data files could hold it, drawn towards what groups meet: offsets before,
+// inside, at and past the end of the frame, kinds and display types that show nothing,
+// named values, zero lengths and the extremes of the offset.
+FieldRecord drawRecord(Draw& draw, int frameLength) {
+    static const char* const kNames[] = {"Data", "Ab", "Element", "Fourteen chars"};
+    static const uint8_t kLevels[] = {0x07, 0x02, 0x02, 0x06, 0x01, 0x04};
+    static const uint8_t kKinds[] = {0, 0, 0, 1, 1, 1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 17, 200, 254, 255};
+    static const uint8_t kTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 10, 11, 15, 18, 20, 24, 25, 26, 27, 31, 32, 33, 35, 36, 90};
+    static const uint8_t kTables[] = {0, 0, 0, 0, 1, 2, 3, 45, 119, 150, 200, 250, 251, 252, 253, 254, 255};
+
+    FieldRecord record = field("", 0, 0);
+    const char* name = kNames[draw.below(4)];
+    std::memcpy(record.fieldName, name, std::strlen(name));
+    record.layerIndex = static_cast<uint8_t>(draw.below(4));
+    record.visibility = static_cast<uint8_t>(draw.oneOf(kLevels) | (draw.chance(50) ? kVisibilityNeedsData : 0) |
+                                             (draw.chance(20) ? kRoleSummary : 0));
+    const unsigned where = draw.below(20);
+    if (where == 0) {
+        // Far before the frame: long elements keep the plain walk short.
+        record.frameOffset = static_cast<int16_t>(-32768 + static_cast<int>(draw.below(300)));
+        record.byteLength = static_cast<uint8_t>(100 + draw.below(156));
+    } else {
+        record.frameOffset = static_cast<int16_t>(static_cast<int>(draw.below(frameLength + 40)) - 30);
+        record.byteLength = static_cast<uint8_t>(draw.chance(8) ? 0 : draw.chance(80) ? 1 + draw.below(6) : draw.below(41));
+    }
+    record.displayType = static_cast<uint8_t>(draw.oneOf(kTypes) | (draw.chance(45) ? kDisplayNamed : 0));
+    record.recordKind = draw.oneOf(kKinds);
+    record.nameTableNo = draw.oneOf(kTables);
+    record.bitRange = static_cast<uint8_t>(draw.below(256));
+    record.valueMask = draw.chance(75) ? uint8_t{0xFF} : static_cast<uint8_t>(draw.below(256));
+    const unsigned repeat = draw.below(100);
+    record.repeatCount = static_cast<uint8_t>(repeat < 25 ? 0 : repeat < 80 ? 1 : repeat < 90 ? 255 : draw.below(256));
+    return record;
+}
+
+// Each line with the frame bytes it is tied to, so that a difference in either shows.
+std::vector<std::string> withPositions(const std::vector<StoredLine>& lines) {
+    std::vector<std::string> result;
+    for (const StoredLine& line : lines) {
+        result.push_back(line.text + " @" + std::to_string(line.frameOffset) + "+" + std::to_string(line.byteLength) +
+                         " layer " + std::to_string(line.layerIndex) + " mask " + std::to_string(line.valueMask));
+    }
+    return result;
+}
+
+std::string describe(const std::vector<FieldRecord>& records) {
+    std::string text;
+    for (const FieldRecord& r : records) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "%.15s layer %u vis 0x%02X offset %d length %u type 0x%02X kind %u table %u bits 0x%02X mask 0x%02X "
+                      "repeat %u\n",
+                      r.fieldName, r.layerIndex, r.visibility, r.frameOffset, r.byteLength, r.displayType, r.recordKind,
+                      r.nameTableNo, r.bitRange, r.valueMask, r.repeatCount);
+        text += line;
+    }
+    return text;
+}
+
+// Counting the elements that cannot show anything is only a shortcut: over any list and
+// frame it must store exactly the lines, positions and marker of formatting every element.
+TEST_F(SilentElementsTest, CountingGivesTheLinesOfFormattingEveryElement) {
+    Draw draw(20261214);
+    for (int round = 0; round < 3000; ++round) {
+        frame.resize(1 + draw.below(48));
+        for (uint8_t& byte : frame) byte = draw.chance(50) ? 0 : static_cast<uint8_t>(draw.below(256));
+        const int length = static_cast<int>(frame.size());
+        const auto decodable = static_cast<uint16_t>(draw.chance(70) ? length : draw.below(static_cast<unsigned>(length) + 1));
+        std::vector<FieldRecord> drawn(1 + draw.below(5));
+        for (FieldRecord& record : drawn) record = drawRecord(draw, length);
+        static const uint16_t kLevelBits[] = {0x01, 0x02, 0x02, 0x04};
+        const auto options = static_cast<uint16_t>(draw.oneOf(kLevelBits) | (draw.below(8) << 3));
+        const auto limit = static_cast<uint8_t>(draw.chance(25) ? 1 + draw.below(6) : 255);
+        const auto width = static_cast<uint8_t>(1 + draw.below(80));
+
+        list = drawn;
+        const auto counted = withPositions(walk(decodable, options, limit, width, SilentElements::counted));
+        const bool countedFull = decoder.state.bufferFull;
+        list = drawn;
+        const auto formatted = withPositions(walk(decodable, options, limit, width, SilentElements::formatted));
+        ASSERT_EQ(counted, formatted) << "round " << round << ", frame " << length << " bytes, decodable " << decodable
+                                      << ", options 0x" << std::hex << options << std::dec << ", limit "
+                                      << int{limit} << ", width " << int{width} << "\n"
+                                      << describe(drawn);
+        ASSERT_EQ(countedFull, decoder.state.bufferFull) << "round " << round;
+    }
+}
+
+// The counting still spares the work where it is exact: a group that starts far before
+// the frame formats a handful of its thousands of elements, and those inside the frame.
+TEST_F(SilentElementsTest, GroupsFarBeforeTheFrameFormatFewElements) {
+    clearDirectory(files);  // no value has a name
+    struct Case {
+        const char* label;
+        uint8_t displayType;
+        uint8_t kind;
+        uint8_t table;
+    };
+    const Case cases[] = {
+        {"separator", 9, 0, 0},
+        {"kind without rendering", 3, 1, 0},
+        {"named by a table", 0x83, 1, 3},
+        {"named as a hardware address", 0x83, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        frame.assign(20, 0x00);
+        FieldRecord group = repeated(field("Many", -32768, 1, c.displayType), 1, true);
+        group.recordKind = c.kind;
+        group.nameTableNo = c.table;
+        list = {group, field("Tail", 0, 1)};
+        EXPECT_EQ(texts(walk(20)), std::vector<std::string>{"      Tail           00"});
+        EXPECT_LT(decoder.state.fieldsFormatted, 30u);
+    }
+}
+
+// The two reduced cases of walk-fixtures/README.md, decoded through a session over their
+// own data files.
+TEST(WalkFixtureTest, GroupsOfRecordsThatShowNothingWhenWhole) {
+    struct Case {
+        const char* folder;
+        std::vector<StoredLine> expected;
+    };
+    const Case cases[] = {
+        {"cut-silent-group", {{"ETH   Data   1/0018  45.46", 0, 18, 2, 0xFF}}},
+        {"silent-group-marker",
+         {{" (vend)", 0, -3, 1, 0xFF},
+          {" (vend)", 0, -2, 1, 0xFF},
+          {" (vend)", 0, -1, 1, 0xFF},
+          {" (vend)", 0, 0, 1, 0xFF},
+          {" (vend)", 0, 13, 1, 0xFF},
+          {"ETH   Type           90.00", 0, 12, 2, 0xFF}}},
+    };
+    const std::vector<uint8_t> frame = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09,
+                                        0x0a, 0x0b, 0x90, 0x00, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        char errbuf[NETSIFT_ERRBUF_SIZE] = "";
+        netsift_session* session = netsift_open((std::string(NETSIFT_WALK_FIXTURES "/") + c.folder).c_str(), errbuf);
+        ASSERT_NE(session, nullptr) << errbuf;
+        std::vector<uint8_t> buffer;
+        DecodeRequest request = sampleRequest(frame, buffer);
+        request.showTitles = 0;
+        request.showSeparators = 0;
+        request.showPayload = 0;
+        EXPECT_EQ(netsift_decode(session, &request), 1);
+        EXPECT_EQ(withPositions(storedLines(request)), withPositions(c.expected));
+        netsift_close(session);
+    }
 }
 
 TEST_F(FieldWalkTest, WithoutDescriptionsTheDecodeIsOneEmptyLine) {
