@@ -155,14 +155,14 @@ bool advanceGroup(Walk& walk, FieldRecord& record) {
     return true;
 }
 
-// An element that stored nothing and left its record as it was: the elements after it that
-// are sure to store nothing too are counted, not formatted. Those are, of a record that
-// shows nothing while whole (a separator while separators are off, a kind without a
-// rendering of its own and no name), the elements that end within the decodable length:
-// the first one that runs past it is cut, and a cut field shows its bytes whatever its
-// kind. Of any other record they are the elements wholly before the frame, which read only
-// zeros as this one did. An element whose formatting changed its record (an unlisted
-// hardware address turns it to the vendor table) says nothing about the next one, which is
+// An element that stored nothing: the elements after it that are sure to store nothing
+// too are counted, not formatted. Those are, of a record that shows nothing while whole (a
+// separator while separators are off, a kind without a rendering of its own and no name),
+// the elements that end within the decodable length: the first one that runs past it is
+// cut, and a cut field shows its bytes whatever its kind. Of any other record they are
+// the elements wholly before the frame, which read only zeros as this one did, provided
+// its formatting left the record as it was: an unlisted hardware address turns the record
+// to the vendor table, by which the next element may well be named, so that one is
 // formatted.
 // Counted elements still take their numbers: the element number goes on across groups,
 // so it is moved on by as many elements as the walk would have stepped through.
@@ -196,10 +196,9 @@ void walkPreparedList(Decoder& decoder, uint16_t& lineCount, uint16_t decodableL
 
         bool fieldCut = false;
         bool stored = false;
-        // A group element's record as it was before formatting, to tell whether the
-        // formatting changed it.
-        FieldRecord unformatted;
-        if (walk.inGroup) unformatted = record;
+        // Formatting a whole field changes its record in one place only: an unlisted
+        // hardware address turns nameTableNo to the vendor table.
+        const uint8_t nameTableBefore = record.nameTableNo;
         const int firstNeeded = record.frameOffset + ((record.visibility & kVisibilityNeedsData) ? 1 : 0);
         if (!visible || firstNeeded > walk.decodable) {
             endGroup(walk, record);
@@ -223,7 +222,7 @@ void walkPreparedList(Decoder& decoder, uint16_t& lineCount, uint16_t decodableL
             if (stored || fieldCut || walk.silent == SilentElements::formatted) {
                 moved = advanceGroup(walk, record);
             } else {
-                const bool recordChanged = std::memcmp(&unformatted, &record, sizeof record) != 0;
+                const bool recordChanged = record.nameTableNo != nameTableBefore;
                 moved = skipSilentElements(walk, scope, record, recordChanged);
             }
         }
