@@ -33,6 +33,12 @@ std::vector<Rejection> rejections() {
         {"key given twice", field("Type MAC 124 12 2 hex mask=0x0F mask=0xF0"), {}, "protocol/p.txt:5: field 'Type': key 'mask' is given twice"},
         {"template 1024", "template 1024\n", {}, "protocol/p.txt:4: template number '1024' is not a number from 0 to 1023"},
         {"template twice", "template 7\ntemplate 0x7\n", {}, "protocol/p.txt:5: template 7 is already defined at protocol/p.txt:4"},
+        // One minus sign, before the whole number: the conversion underneath reads one of
+        // its own, which took these as 5, -5 and 2.
+        {"number with two minus signs", "template --5\n", {}, "protocol/p.txt:4: template number '--5' is not a number from 0 to 1023"},
+        {"minus inside a hex number", field("Type MAC 124 0x-5 2 hex"), {}, "protocol/p.txt:5: field 'Type': offset '0x-5' is not a number from -32768 to 32767"},
+        {"minus before and inside a hex number", field("Type MAC 124 12 -0x-2 hex"), {}, "protocol/p.txt:5: field 'Type': length '-0x-2' is not a number from 0 to 255"},
+        {"minus sign alone", field("Type MAC 124 - 2 hex"), {}, "protocol/p.txt:5: field 'Type': offset '-' is not a number"},
         {"field outside a template", "field Type MAC 124 12 2 hex\n", {}, "protocol/p.txt:4: a field line needs a template line above it"},
         {"too few columns", field("Type MAC 124 12 2"), {}, "protocol/p.txt:5: a field line is"},
         {"unknown directive", "templat 1\n", {}, "protocol/p.txt:4: unknown directive 'templat'"},
@@ -154,6 +160,61 @@ TEST(CompilerRejections, NameTheFileTheLineAndWhatIsWrong) {
         ASSERT_FALSE(errors.empty()) << c.what;
         EXPECT_EQ(data::describe(errors.front()).substr(0, c.expected.size()), c.expected) << c.what;
     }
+}
+
+// The graph's store holds so many entry and on lines: the line past them is named, in the
+// file it lies in (not the graph's first file, without a line), once.
+TEST(CompilerRejections, GraphLimitsNameTheLinePastThem) {
+    // Seven lines: the layers, a template, state s and its first on line.
+    const std::string first = kLayers + "template 1\nfield T MAC 124 0 1 hex\nstate s select=0:2\non 0 stop\n";
+    auto lines = [](int from, int to, const std::string& before, const std::string& after) {
+        return repeated(to - from, [&](int i) { return before + std::to_string(from + i) + after; });
+    };
+    struct Case {
+        const char* what;
+        std::string base, links;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        // 1000 entry lines, then 27 more: the 1025th is the 25th of the second file.
+        {"entry", first + lines(1, 1001, "entry udp-port ", " s\n"), lines(1001, 1028, "entry udp-port ", " s\n"),
+         "protocol/09-capture-links.txt:25: the graph has more than 1024 entry lines: this one is past them"},
+        // 8001 on lines, then a state and 200 more: the 8193rd is on line 193.
+        {"on", first + lines(1, 8001, "on ", " s\n"), "state t select=0:2\n" + lines(0, 200, "on ", " t\n"),
+         "protocol/09-capture-links.txt:193: the graph has more than 8192 on lines: this one is past them"},
+    };
+    for (const auto& c : cases) {
+        data::DataImages images;
+        data::Diagnostics errors;
+        EXPECT_FALSE(data::compileSources({{"protocol/01-base.txt", c.base}, {"protocol/09-capture-links.txt", c.links}}, {},
+                                          images, errors)) << c.what;
+        ASSERT_EQ(errors.size(), 1u) << c.what << ": " << (errors.empty() ? "" : data::describe(errors.front()));
+        EXPECT_EQ(data::describe(errors.front()), c.expected);
+    }
+}
+
+// One bad line can hold millions of bad tokens: a file shows its first ten messages and
+// then how many more it had, and every file has its own ten.
+TEST(CompilerRejections, AFileShowsTenMessagesThenHowManyMore) {
+    std::string manyBadKeys = "state s";
+    for (int i = 0; i < 100000; ++i) manyBadKeys += " k" + std::to_string(i) + "=1";
+    data::DataImages images;
+    data::Diagnostics errors;
+    EXPECT_FALSE(data::compileSources({{"protocol/a.txt", kLayers + "template 1\nfield T MAC 124 0 1 hex\n" + manyBadKeys + "\n"},
+                                       {"protocol/b.txt", "templat 1\ntemplat 2\n"}},
+                                      {}, images, errors));
+    EXPECT_EQ(errors.size(), 100002u);  // every message counts, shown or not
+    const std::vector<std::string> shown = errors.describeAll();
+    ASSERT_EQ(shown.size(), 13u);
+    std::vector<std::string> ofA, ofB;
+    for (const auto& line : std::vector<std::string>(shown.begin(), shown.end() - 1))
+        (line.starts_with("protocol/a.txt") ? ofA : ofB).push_back(line);
+    ASSERT_EQ(ofA.size(), 10u);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(ofA[i], "protocol/a.txt:6: state 's': unknown key 'k" + std::to_string(i) + "'");
+    ASSERT_EQ(ofB.size(), 2u);
+    EXPECT_EQ(ofB[0].rfind("protocol/b.txt:1: unknown directive 'templat'", 0), 0u) << ofB[0];
+    EXPECT_EQ(ofB[1].rfind("protocol/b.txt:2: unknown directive 'templat'", 0), 0u) << ofB[1];
+    EXPECT_EQ(shown.back(), "protocol/a.txt: 99990 more errors not shown");
 }
 
 TEST(CompilerRejections, ReportEveryBadLineNotJustTheFirst) {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "graph_source.h"
 #include "name_source.h"
 #include "protocol_source.h"
+#include "source_files.h"
 #include "source_writer.h"
 
 namespace netsift::data {
@@ -28,14 +28,9 @@ bool readSources(const fs::path& folder, std::vector<SourceFile>& sources, Diagn
     }
     std::sort(paths.begin(), paths.end());
     for (const auto& path : paths) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!in) {
-            errors.push_back({path.string(), 0, "cannot be read"});
-            return false;
-        }
-        sources.push_back({path.string(), text.str()});
+        SourceFile source;
+        if (!readSourceFile(path, source, errors)) return false;
+        sources.push_back(std::move(source));
     }
     return true;
 }

@@ -159,8 +159,19 @@ struct GraphParse {
     // A wildcard entry's state must read a selector and have `on` lines: they are its guard.
     std::vector<std::pair<const GraphLine*, std::string>> wildcardChecks;
 
+    bool onLimitReported = false;
+    bool entryLimitReported = false;
+
     void reject(const GraphLine& at, std::string message) {
         errors.push_back({at.file->path, at.line->number, std::move(message)});
+    }
+
+    // The store holds so many lines of a kind: the first line past them is named, in
+    // whichever file it lies, and the lines after it only add to the same fault.
+    void overLimit(const GraphLine& at, const char* kind, unsigned limit, bool& reported) {
+        if (reported) return;
+        reported = true;
+        reject(at, "the graph has more than " + std::to_string(limit) + " " + std::string(kind) + " lines: this one is past them");
     }
 
     std::optional<uint32_t> keyValue(const GraphLine& at, std::string_view text, uint64_t limit) {
@@ -314,6 +325,7 @@ struct GraphParse {
         }
         const auto value = keyValue(at, t[1].text, limit);
         if (!value) return;
+        if (edgeRefs.size() == kMaxEdges) return overLimit(at, "on", kMaxEdges, onLimitReported);
         edgeRefs.emplace_back(&at, static_cast<uint16_t>(current), *value, t[2].text);
     }
 
@@ -346,6 +358,7 @@ struct GraphParse {
         if (!entryKeys.emplace(point->point, flags ? ~0ull : key).second)
             return reject(at, "entry " + std::string(point->name) + " " + (flags ? std::string("any") : std::to_string(key)) +
                                   " is given twice");
+        if (result.entries.size() == kMaxEntries) return overLimit(at, "entry", kMaxEntries, entryLimitReported);
         result.entries.push_back({point->point, flags, key, 0});
         entryRefs.emplace_back(&at, result.entries.size() - 1, t.back().text);
     }
@@ -460,10 +473,6 @@ GraphSection parseGraphLines(const std::vector<GraphLine>& lines, const DefinedT
         }
     }
     parse.resolveAll();
-    if (edgeCount(parse.result) > kMaxEdges)
-        errors.push_back({lines.front().file->path, 0, "the graph has more than " + std::to_string(kMaxEdges) + " on lines"});
-    if (parse.result.entries.size() > kMaxEntries)
-        errors.push_back({lines.front().file->path, 0, "the graph has more than " + std::to_string(kMaxEntries) + " entry lines"});
     return std::move(parse.result);
 }
 

@@ -23,7 +23,7 @@ int usage() {
 int build(const char* sourceDir, const char* outputDir) {
     netsift::data::Diagnostics errors;
     if (netsift::data::buildDataFiles(sourceDir, outputDir, errors)) return 0;
-    for (const auto& error : errors) std::cerr << netsift::data::describe(error) << "\n";
+    for (const auto& line : errors.describeAll()) std::cerr << line << "\n";
     return kRejected;
 }
 

@@ -1,5 +1,6 @@
 #include "source_text.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace netsift::data {
@@ -11,6 +12,24 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 std::string describe(const Diagnostic& diagnostic) {
     if (diagnostic.line > 0) return diagnostic.file + ":" + std::to_string(diagnostic.line) + ": " + diagnostic.message;
     return diagnostic.file + ": " + diagnostic.message;
+}
+
+void Diagnostics::push_back(Diagnostic diagnostic) {
+    ++total_;
+    // Few files are named (the sources and their folders): a linear search is enough.
+    auto file = std::find_if(perFile_.begin(), perFile_.end(), [&](const auto& entry) { return entry.first == diagnostic.file; });
+    if (file == perFile_.end()) file = perFile_.insert(perFile_.end(), {diagnostic.file, 0});
+    if (++file->second <= kKeptPerFile) kept_.push_back(std::move(diagnostic));
+}
+
+std::vector<std::string> Diagnostics::describeAll() const {
+    std::vector<std::string> lines;
+    for (const auto& diagnostic : kept_) lines.push_back(describe(diagnostic));
+    for (const auto& [file, count] : perFile_)
+        if (count > kKeptPerFile)
+            lines.push_back(file + ": " + std::to_string(count - kKeptPerFile) + " more error" +
+                            (count - kKeptPerFile == 1 ? "" : "s") + " not shown");
+    return lines;
 }
 
 std::vector<SourceLine> splitSource(const SourceFile& source, Diagnostics& errors) {
@@ -76,7 +95,8 @@ std::optional<long> parseNumber(std::string_view text) {
         base = 16;
         text.remove_prefix(2);
     }
-    if (text.empty() || text.size() > 9) return std::nullopt;
+    // from_chars reads a '-' of its own, which would take "--5" and "0x-5" as numbers.
+    if (text.empty() || text.size() > 9 || text.front() == '-') return std::nullopt;
     long value = 0;
     const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (problem != std::errc{} || end != text.data() + text.size()) return std::nullopt;

@@ -1,10 +1,12 @@
 #include "capture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
 
+#include "arguments.h"
 #include "errors.h"
 
 namespace netsift_py {
@@ -29,6 +31,18 @@ int linkTypeOf(int dlt) {
     }
 }
 
+// How the file stamps its frames, from its first four bytes: pcapng's Section Header
+// Block type, or a pcap magic number (either byte order) that names the fraction's unit.
+Capture::Stamps stampsOf(int descriptor) {
+    unsigned char magic[4] = {};
+    if (pread(descriptor, magic, sizeof magic, 0) != static_cast<ssize_t>(sizeof magic)) return Capture::Stamps::pcapMicro;
+    const uint32_t little = magic[0] | magic[1] << 8 | magic[2] << 16 | static_cast<uint32_t>(magic[3]) << 24;
+    const uint32_t big = magic[3] | magic[2] << 8 | magic[1] << 16 | static_cast<uint32_t>(magic[0]) << 24;
+    if (little == 0x0A0D0D0A) return Capture::Stamps::pcapng;
+    if (little == 0xA1B23C4D || big == 0xA1B23C4D) return Capture::Stamps::pcapNano;
+    return Capture::Stamps::pcapMicro;  // or no capture, which libpcap then says
+}
+
 }  // namespace
 
 Capture::Capture(const py::object& path, const py::object& filter) : filter_(filter) {
@@ -38,7 +52,10 @@ Capture::Capture(const py::object& path, const py::object& filter) : filter_(fil
     const std::string encoded = py::bytes(os.attr("fsencode")(filename_));
     if (encoded.find('\0') != std::string::npos) throw py::value_error("the capture's name holds a NUL character");
     std::string filterText;
-    if (!filter.is_none()) filterText = filter.cast<std::string>();
+    if (!filter.is_none()) {
+        filterText = textArgument("filter", filter);
+        if (filterText.find('\0') != std::string::npos) throw py::value_error("the filter holds a NUL character");
+    }
 
     std::FILE* file = nullptr;
     int openError = 0;
@@ -55,8 +72,12 @@ Capture::Capture(const py::object& path, const py::object& filter) : filter_(fil
             if (isFolder) {
                 std::fclose(file);
             } else {
+                // A pcap file is read in its own unit, so libpcap hands its fraction over
+                // unscaled; pcapng stamps are 64-bit counts libpcap turns into microseconds.
+                stamps_ = stampsOf(fileno(file));
+                const int precision = stamps_ == Stamps::pcapNano ? PCAP_TSTAMP_PRECISION_NANO : PCAP_TSTAMP_PRECISION_MICRO;
                 // libpcap takes the stream over only when it recognises the file.
-                pcap_ = pcap_fopen_offline_with_tstamp_precision(file, PCAP_TSTAMP_PRECISION_MICRO, errorText);
+                pcap_ = pcap_fopen_offline_with_tstamp_precision(file, precision, errorText);
                 if (!pcap_) std::fclose(file);
             }
         }
@@ -91,6 +112,18 @@ void Capture::close() {
     pcap_ = nullptr;
 }
 
+CaptureTime Capture::timeOf(const pcap_pkthdr& header) const {
+    if (stamps_ == Stamps::pcapng) {
+        return {static_cast<int64_t>(header.ts.tv_sec), static_cast<uint32_t>(header.ts.tv_usec)};
+    }
+    // A pcap record's seconds and fraction are unsigned 32-bit fields (the seconds reach
+    // 2106-02-07T06:28:15Z), which libpcap widens as signed ones: cutting them back to 32
+    // bits gives the record's own numbers.
+    const auto seconds = static_cast<uint32_t>(header.ts.tv_sec);
+    const auto fraction = static_cast<uint32_t>(header.ts.tv_usec);
+    return {seconds, stamps_ == Stamps::pcapNano ? fraction / 1000 : fraction};
+}
+
 std::optional<Frame> Capture::next() {
     std::unique_lock<std::mutex> hold(busy_, std::defer_lock);
     pcap_pkthdr* header = nullptr;
@@ -122,8 +155,7 @@ std::optional<Frame> Capture::next() {
     }
     Frame frame;
     frame.number = number_;
-    frame.seconds = header->ts.tv_sec;
-    frame.microseconds = static_cast<int32_t>(header->ts.tv_usec);
+    frame.time = timeOf(*header);
     frame.data = py::bytes(reinterpret_cast<const char*>(data), header->caplen);
     frame.originalLength = header->len;
     frame.linkType = linkType_;

@@ -32,7 +32,11 @@ public:
     int linkType() const { return linkType_; }
     bool closed() const { return pcap_ == nullptr; }
 
+    enum class Stamps { pcapMicro, pcapNano, pcapng };
+
 private:
+    CaptureTime timeOf(const pcap_pkthdr& header) const;
+
     py::object filename_;  // as the caller gave it (os.fspath)
     std::string shownName_;
     py::object filter_;
@@ -40,6 +44,7 @@ private:
     bpf_program program_{};
     bool filtering_ = false;
     int linkType_ = 0;
+    Stamps stamps_ = Stamps::pcapMicro;
     uint64_t number_ = 0;
     std::mutex busy_;  // one reader at a time, the GIL being released while libpcap reads
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "arguments.h"
 #include "errors.h"
 #include "frame.h"
 
@@ -33,26 +34,29 @@ std::optional<std::string> fileSystemPath(const py::object& path) {
 }
 
 uint8_t parseDetail(const py::object& detail) {
-    if (py::isinstance<py::str>(detail)) {
-        const std::string name = detail.cast<std::string>();
+    const char* const expected = "detail must be \"summary\", \"normal\", \"full\" or 1, 2, 4, not ";
+    if (PyUnicode_Check(detail.ptr())) {
+        const std::string name = textArgument("detail", detail);
         if (name == "summary") return NETSIFT_DETAIL_SUMMARY;
         if (name == "normal") return NETSIFT_DETAIL_NORMAL;
         if (name == "full") return NETSIFT_DETAIL_FULL;
-    } else if (py::isinstance<py::int_>(detail) && !py::isinstance<py::bool_>(detail)) {
-        const long level = detail.cast<long>();
+    } else if (PyLong_Check(detail.ptr()) && !PyBool_Check(detail.ptr())) {
+        int overflow = 0;
+        const long long level = PyLong_AsLongLongAndOverflow(detail.ptr(), &overflow);
+        if (level == -1 && PyErr_Occurred()) throw py::error_already_set();
+        if (overflow != 0) throw py::value_error(std::string(expected) + "a number that large");
         if (level == NETSIFT_DETAIL_SUMMARY || level == NETSIFT_DETAIL_NORMAL || level == NETSIFT_DETAIL_FULL)
             return static_cast<uint8_t>(level);
     } else {
-        throw py::type_error("detail is a str or an int, not " + std::string(Py_TYPE(detail.ptr())->tp_name));
+        throw py::type_error("detail is a str or an int, not " + typeName(detail));
     }
-    throw py::value_error("detail must be \"summary\", \"normal\", \"full\" or 1, 2, 4, not " +
-                          std::string(py::repr(detail)));
+    throw py::value_error(expected + std::string(py::repr(detail)));
 }
 
-uint8_t parseCount(const char* name, long value) {
-    if (value < 1 || value > 255)
-        throw py::value_error(std::string(name) + " must be from 1 to 255, not " + std::to_string(value));
-    return static_cast<uint8_t>(value);
+// A LINKTYPE_ number is 16 bits wide in both capture formats; None: the frame's own.
+int parseLinkType(const py::object& linkType) {
+    if (linkType.is_none()) return -1;
+    return static_cast<int>(integerArgument("link_type", linkType, 0, 0xFFFF));
 }
 
 // The modes whose lines start from the link header; the dumps show bytes whatever the link.
@@ -226,16 +230,17 @@ void bindDecoder(py::module_& module) {
                         "Raises DataError, naming the file, when the data files cannot be read.\n"
                         "The GIL is released while a frame decodes; a Decoder serves one call at\n"
                         "a time, so give each thread its own to decode in parallel.")
-        .def(py::init([](const py::object& dataDir, const py::object& detail, bool titles, bool separators,
-                         bool payload, long width, long maxLines) {
+        .def(py::init([](const py::object& dataDir, const py::object& detail, const py::object& titles,
+                         const py::object& separators, const py::object& payload, const py::object& width,
+                         const py::object& maxLines) {
                  DecoderSettings settings;
                  settings.dataDir = dataDir;
                  settings.detailLevel = parseDetail(detail);
-                 settings.titles = titles;
-                 settings.separators = separators;
-                 settings.payload = payload;
-                 settings.width = parseCount("width", width);
-                 settings.maxLines = parseCount("max_lines", maxLines);
+                 settings.titles = flagArgument("titles", titles);
+                 settings.separators = flagArgument("separators", separators);
+                 settings.payload = flagArgument("payload", payload);
+                 settings.width = static_cast<uint8_t>(integerArgument("width", width, 1, 255));
+                 settings.maxLines = static_cast<uint8_t>(integerArgument("max_lines", maxLines, 1, 255));
                  return std::make_unique<Decoder>(std::move(settings));
              }),
              py::arg("data_dir") = py::none(), py::kw_only(), py::arg("detail") = "normal",
@@ -248,12 +253,7 @@ void bindDecoder(py::module_& module) {
         .def(
             "decode",
             [](Decoder& decoder, const py::handle& frame, const py::object& linkType) {
-                int type = -1;
-                if (!linkType.is_none()) {
-                    type = linkType.cast<int>();
-                    if (type < 0) throw py::value_error("link_type is a LINKTYPE_ number, 0 or more");
-                }
-                return decoder.decode(frame, type, NETSIFT_MODE_DECODE);
+                return decoder.decode(frame, parseLinkType(linkType), NETSIFT_MODE_DECODE);
             },
             py::arg("frame"), py::arg("link_type") = py::none(),
             "decode(frame, link_type=None) -> list[Line]\n"
@@ -266,12 +266,7 @@ void bindDecoder(py::module_& module) {
         .def(
             "summary",
             [](Decoder& decoder, const py::handle& frame, const py::object& linkType) -> py::object {
-                int type = -1;
-                if (!linkType.is_none()) {
-                    type = linkType.cast<int>();
-                    if (type < 0) throw py::value_error("link_type is a LINKTYPE_ number, 0 or more");
-                }
-                py::list lines = decoder.decode(frame, type, NETSIFT_MODE_SUMMARY);
+                py::list lines = decoder.decode(frame, parseLinkType(linkType), NETSIFT_MODE_SUMMARY);
                 if (lines.empty()) return py::none();
                 return lines[0];
             },

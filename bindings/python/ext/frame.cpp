@@ -6,6 +6,7 @@
 
 #include <netsift/netsift.h>
 
+#include "arguments.h"
 #include "decoder.h"
 #include "line.h"
 
@@ -13,7 +14,20 @@ namespace netsift_py {
 
 namespace {
 
+// The seconds from 0000-01-01T00:00:00Z, and from 0001-01-01 (the first a datetime
+// holds), to 9999-12-31T23:59:59Z.
+constexpr int64_t kFirstCalendarSecond = -62167219200;
+constexpr int64_t kFirstDatetimeSecond = -62135596800;
+constexpr int64_t kLastCalendarSecond = 253402300799;
+
+bool hasCalendarDate(CaptureTime time) {
+    return time.microseconds < 1000000 && time.seconds >= kFirstCalendarSecond && time.seconds <= kLastCalendarSecond;
+}
+
+// None for a time a datetime cannot hold; seconds and microseconds still give it exactly.
 py::object timeOf(const Frame& frame) {
+    const CaptureTime time = frame.time;
+    if (!time.fitsDatetime()) return py::none();
     // The epoch plus a timedelta reaches every date datetime holds, before 1970 too.
     static py::object* epoch = nullptr;
     static py::object* timedelta = nullptr;
@@ -22,7 +36,7 @@ py::object timeOf(const Frame& frame) {
         epoch = new py::object(datetime.attr("datetime")(1970, 1, 1, py::arg("tzinfo") = datetime.attr("timezone").attr("utc")));
         timedelta = new py::object(datetime.attr("timedelta"));
     }
-    return *epoch + (*timedelta)(py::arg("seconds") = frame.seconds, py::arg("microseconds") = frame.microseconds);
+    return *epoch + (*timedelta)(py::arg("seconds") = time.seconds, py::arg("microseconds") = time.microseconds);
 }
 
 uint8_t modeNamed(const std::string& mode) {
@@ -35,15 +49,15 @@ uint8_t modeNamed(const std::string& mode) {
 
 // The object siftcap --json writes for the frame (without "file", which siftcap adds only
 // when it reads several inputs).
-py::dict frameToDict(const py::object& self, Decoder& decoder, const std::string& mode) {
+py::dict frameToDict(const py::object& self, Decoder& decoder, const py::object& mode) {
     const Frame& frame = self.cast<const Frame&>();
-    const uint8_t requestMode = modeNamed(mode);
+    const uint8_t requestMode = modeNamed(textArgument("mode", mode));
     const size_t captured = static_cast<size_t>(PyBytes_GET_SIZE(frame.data.ptr()));
     py::list lines = decoder.decode(self, frame.linkType, requestMode);
 
     py::dict object;
     object["frame"] = frame.number;
-    object["time"] = formatCaptureTime(frame.seconds, frame.microseconds);
+    object["time"] = formatCaptureTime(frame.time);
     object["length"] = captured;
     if (frame.originalLength > captured) object["original_length"] = frame.originalLength;
     if (captured > kMaxRequestFrame) object["decoded_length"] = kMaxRequestFrame;
@@ -56,19 +70,19 @@ py::dict frameToDict(const py::object& self, Decoder& decoder, const std::string
 
 }  // namespace
 
-std::string formatCaptureTime(int64_t seconds, int32_t microseconds) {
+bool CaptureTime::fitsDatetime() const { return hasCalendarDate(*this) && seconds >= kFirstDatetimeSecond; }
+
+std::string formatCaptureTime(CaptureTime time) {
     char text[64];
     std::tm parts{};
-    const time_t whole = static_cast<time_t>(seconds);
-    long micros = microseconds;
-    if (micros < 0 || micros > 999999) micros = 0;
-    if (!gmtime_r(&whole, &parts)) {
-        std::snprintf(text, sizeof text, "%lld.%06ld", static_cast<long long>(seconds), micros);
+    const time_t whole = static_cast<time_t>(time.seconds);
+    if (!hasCalendarDate(time) || !gmtime_r(&whole, &parts)) {
+        std::snprintf(text, sizeof text, "out-of-range:%" PRId64 ".%06" PRIu32, time.seconds, time.microseconds);
         return text;
     }
-    char date[40];
-    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &parts);
-    std::snprintf(text, sizeof text, "%s.%06ldZ", date, micros);
+    // Four digits of year, years before 1000 included, as ISO 8601 writes them.
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%06" PRIu32 "Z", parts.tm_year + 1900,
+                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, time.microseconds);
     return text;
 }
 
@@ -81,7 +95,17 @@ void bindFrame(py::module_& module) {
         .def_property_readonly(
             "number", [](const Frame& frame) { return frame.number; },
             "Its place in the file, from 1; frames a filter left out are counted too.")
-        .def_property_readonly("time", &timeOf, "The capture time (datetime in UTC, microseconds).")
+        .def_property_readonly("time", &timeOf,
+                               "The capture time, a datetime in UTC with microseconds; None for a stamp\n"
+                               "a datetime cannot hold (outside the years 1 to 9999, or a fraction of a\n"
+                               "second or more), which seconds and microseconds still give.")
+        .def_property_readonly(
+            "seconds", [](const Frame& frame) { return frame.time.seconds; },
+            "The capture time's whole seconds since 1970-01-01 UTC (negative before).")
+        .def_property_readonly(
+            "microseconds", [](const Frame& frame) { return frame.time.microseconds; },
+            "The capture time's microseconds within its second: 0 to 999999, or more\n"
+            "where the file holds an impossible fraction (time is None then).")
         .def_property_readonly(
             "data", [](const Frame& frame) { return frame.data; }, "The captured bytes.")
         .def_property_readonly(
@@ -103,7 +127,7 @@ void bindFrame(py::module_& module) {
              "__len__() -> int\n\nThe captured length.")
         .def("__repr__", [](const Frame& frame) {
             std::string text = "<Frame " + std::to_string(frame.number) + ", " +
-                               formatCaptureTime(frame.seconds, frame.microseconds) + ", " +
+                               formatCaptureTime(frame.time) + ", " +
                                std::to_string(PyBytes_GET_SIZE(frame.data.ptr())) + " bytes";
             if (frame.originalLength > static_cast<uint64_t>(PyBytes_GET_SIZE(frame.data.ptr())))
                 text += " of " + std::to_string(frame.originalLength);

@@ -90,6 +90,7 @@ class Record:
     seconds: int = 1765000000
     microseconds: int = 0
     original_length: int | None = None  # None: the frame was captured whole
+    fraction: int | None = None  # a pcap record's fraction field as written (None: from microseconds)
 
     @property
     def wire_length(self) -> int:
@@ -103,6 +104,8 @@ def write_pcap(path: Path, records, link_type: int = 1, snaplen: int = 262144, n
         out.write(struct.pack(byte_order + "IHHiIII", magic, 2, 4, 0, 0, snaplen, link_type))
         for record in records:
             fraction = record.microseconds * 1000 if nanoseconds else record.microseconds
+            if record.fraction is not None:
+                fraction = record.fraction
             out.write(struct.pack(byte_order + "IIII", record.seconds, fraction, len(record.data), record.wire_length))
             out.write(record.data)
     return path
@@ -114,11 +117,16 @@ def _pcapng_block(block_type: int, body: bytes) -> bytes:
     return struct.pack("<II", block_type, length) + body + struct.pack("<I", length)
 
 
-def write_pcapng(path: Path, records, link_type: int = 1, resolution: int = 6) -> Path:
-    """pcapng with one interface; resolution is the if_tsresol exponent of ten."""
+def write_pcapng(path: Path, records, link_type: int = 1, resolution: int = 6, offset: int = 0) -> Path:
+    """pcapng with one interface; resolution is the if_tsresol exponent of ten, offset
+    its if_tsoffset in seconds."""
     options = b""
     if resolution != 6:
-        options = struct.pack("<HHB3x", 9, 1, resolution) + struct.pack("<HH", 0, 0)
+        options += struct.pack("<HHB3x", 9, 1, resolution)
+    if offset:
+        options += struct.pack("<HHq", 14, 8, offset)
+    if options:
+        options += struct.pack("<HH", 0, 0)
     with open(path, "wb") as out:
         out.write(_pcapng_block(0x0A0D0D0A, struct.pack("<IHHq", 0x1A2B3C4D, 1, 0, -1)))
         out.write(_pcapng_block(0x00000001, struct.pack("<HHI", link_type, 0, 262144) + options))

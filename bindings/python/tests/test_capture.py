@@ -4,7 +4,7 @@ the JSON that siftcap writes for the same file."""
 from __future__ import annotations
 
 import json
-from datetime import datetime, timezone
+from datetime import datetime, timedelta, timezone
 
 import pytest
 
@@ -38,6 +38,68 @@ def test_frames_come_out_as_the_file_holds_them(tmp_path, kind):
     assert [f.time for f in frames] == [
         datetime.fromtimestamp(r.seconds, timezone.utc).replace(microsecond=r.microseconds) for r in RECORDS]
     assert bytes(frames[0]) == SMTP
+
+
+# Stamps at and past the edges: a pcap record's seconds and fraction are unsigned 32-bit
+# fields, pcapng's seconds reach 64 bits with the interface's offset. Each: the file, then
+# per frame (seconds, microseconds, time as to_dict writes it; None where a datetime
+# cannot hold it).
+INT64_MIN, INT64_MAX = -2**63, 2**63 - 1
+EDGE_STAMPS = {
+    "pcap": (lambda path: write_pcap(path, [
+        Record(SMTP, 2**31 - 1),                       # the last second a signed field reaches
+        Record(SMTP, 2177452800),                      # 2039: libpcap's signed seconds said 1902
+        Record(SMTP, 2**32 - 1, 999999),               # the last second the field holds
+        Record(SMTP, 2**32 - 1, fraction=2**32 - 1),   # all ones
+        Record(SMTP, 5, 1000000),                      # a fraction of a whole second
+    ]), [
+        (2**31 - 1, 0, "2038-01-19T03:14:07.000000Z"),
+        (2177452800, 0, "2039-01-01T00:00:00.000000Z"),
+        (2**32 - 1, 999999, "2106-02-07T06:28:15.999999Z"),
+        (2**32 - 1, 2**32 - 1, None, "out-of-range:4294967295.4294967295"),
+        (5, 1000000, None, "out-of-range:5.1000000"),
+    ]),
+    "pcap-ns": (lambda path: write_pcap(path, [
+        Record(SMTP, 2**32 - 1, fraction=999999999),
+        Record(SMTP, 2**32 - 1, fraction=2**32 - 1),
+    ], nanoseconds=True), [
+        (2**32 - 1, 999999, "2106-02-07T06:28:15.999999Z"),
+        (2**32 - 1, 4294967, None, "out-of-range:4294967295.4294967"),
+    ]),
+    "pcapng-offset-min": (lambda path: write_pcapng(path, [Record(SMTP, 0), Record(SMTP, 1, 5)], offset=INT64_MIN), [
+        (INT64_MIN, 0, None, "out-of-range:-9223372036854775808.000000"),
+        (INT64_MIN + 1, 5, None, "out-of-range:-9223372036854775807.000005"),
+    ]),
+    "pcapng-offset-max": (lambda path: write_pcapng(path, [Record(SMTP, 0)], offset=INT64_MAX), [
+        (INT64_MAX, 0, None, "out-of-range:9223372036854775807.000000"),
+    ]),
+    # The first and last seconds of a datetime, and the calendar's years just outside it.
+    "pcapng-year-1": (lambda path: write_pcapng(path, [Record(SMTP, 0), Record(SMTP, 1)], offset=-62135596801), [
+        (-62135596801, 0, None, "0000-12-31T23:59:59.000000Z"),
+        (-62135596800, 0, "0001-01-01T00:00:00.000000Z"),
+    ]),
+    "pcapng-year-9999": (lambda path: write_pcapng(path, [Record(SMTP, 253402300799, 999999), Record(SMTP, 253402300800)]), [
+        (253402300799, 999999, "9999-12-31T23:59:59.999999Z"),
+        (253402300800, 0, None, "out-of-range:253402300800.000000"),
+    ]),
+}
+
+
+@pytest.mark.parametrize("kind", EDGE_STAMPS)
+def test_every_stamp_gives_one_time_in_every_form(data_dir, tmp_path, kind):
+    make, expected = EDGE_STAMPS[kind]
+    decoder = netsift.Decoder(data_dir, detail="summary")
+    frames = list(netsift.read(make(tmp_path / kind)))
+    assert [(f.seconds, f.microseconds, f.to_dict(decoder, "summary")["time"]) for f in frames] == [
+        (seconds, micros, text[-1]) for seconds, micros, *text in expected]
+    for frame, (seconds, micros, *text) in zip(frames, expected):
+        if len(text) == 2:  # no datetime for it
+            assert frame.time is None
+        else:
+            epoch = datetime(1970, 1, 1, tzinfo=timezone.utc)
+            assert frame.time == epoch + timedelta(seconds=seconds, microseconds=micros)
+            assert frame.time.isoformat(timespec="microseconds").replace("+00:00", "Z") == text[0]
+        assert text[-1] in repr(frame)
 
 
 def test_a_filter_passes_frames_under_their_numbers_in_the_file(tmp_path):
@@ -103,6 +165,18 @@ def test_a_cut_capture_gives_every_frame_before_the_cut_then_raises(siftcap, dat
     assert frames.closed and list(frames) == []
 
 
+@pytest.mark.parametrize("filter, error", [
+    (5, TypeError),
+    (b"tcp", TypeError),
+    ("tcp\0 or udp", ValueError),  # libpcap would read "tcp" alone
+    ("tcp port \udc80", ValueError),  # no UTF-8 for a lone surrogate
+])
+def test_a_filter_that_is_not_text_raises(tmp_path, filter, error):
+    path = write_pcap(tmp_path / "one.pcap", [Record(SMTP)])
+    with pytest.raises(error, match="filter|surrogate"):
+        netsift.read(path, filter=filter)
+
+
 def test_a_bad_filter_raises_with_libpcaps_reason(siftcap, data_dir, tmp_path):
     path = write_pcap(tmp_path / "one.pcap", [Record(SMTP)])
     result, message = siftcap_message(siftcap, data_dir, "-f", "tcp port smtpx", path)
@@ -164,3 +238,5 @@ def test_to_dict_rejects_an_unknown_mode(data_dir, json_capture):
     frame = next(iter(netsift.read(json_capture)))
     with pytest.raises(ValueError, match="mode"):
         frame.to_dict(netsift.Decoder(data_dir), "binary")
+    with pytest.raises(TypeError, match="mode"):
+        frame.to_dict(netsift.Decoder(data_dir), 1)

@@ -211,20 +211,47 @@ def test_an_empty_frame_gives_no_lines_and_a_long_one_its_first_65535_bytes(data
 
 # --- bad input ---
 
+# A wrong type is a TypeError and a number out of range a ValueError, each naming the
+# setting, whatever the value (pybind11's own conversion raised RuntimeError for some).
 @pytest.mark.parametrize("settings, error", [
     (dict(detail="verbose"), ValueError),
     (dict(detail=3), ValueError),
     (dict(detail=0), ValueError),
+    (dict(detail=2**64), ValueError),
     (dict(detail=True), TypeError),
     (dict(detail=None), TypeError),
+    (dict(detail=1.0), TypeError),
     (dict(width=0), ValueError),
     (dict(width=256), ValueError),
+    (dict(width=2**64), ValueError),
+    (dict(width=-2**70), ValueError),
+    (dict(width="55"), TypeError),
+    (dict(width=55.0), TypeError),
     (dict(max_lines=0), ValueError),
     (dict(max_lines=256), ValueError),
+    (dict(max_lines=True), TypeError),
+    (dict(titles="off"), TypeError),  # a non-empty str would read as True
+    (dict(separators=None), TypeError),
+    (dict(payload=1), TypeError),
 ])
 def test_bad_settings_raise(data_dir, settings, error):
-    with pytest.raises(error):
+    with pytest.raises(error, match=next(iter(settings))):
         netsift.Decoder(data_dir, **settings)
+
+
+@pytest.mark.parametrize("link_type, error", [
+    (-1, ValueError),
+    (65536, ValueError),  # a LINKTYPE_ number has 16 bits
+    (2**40, ValueError),
+    (2**64, ValueError),
+    ("1", TypeError),
+    (1.0, TypeError),
+    (True, TypeError),
+])
+@pytest.mark.parametrize("method", ["decode", "summary"])
+def test_a_bad_link_type_raises_naming_it(decoder, method, link_type, error):
+    with pytest.raises(error, match="link_type"):
+        getattr(decoder, method)(SAMPLE_FRAMES["smtp"], link_type=link_type)
 
 
 @pytest.mark.parametrize("frame, error", [

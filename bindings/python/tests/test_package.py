@@ -2,13 +2,16 @@
 
 from __future__ import annotations
 
+import importlib.util
+import platform
 import subprocess
 import sys
+from pathlib import Path
 
 import pytest
 
 import netsift
-from conftest import SAMPLE_FRAMES
+from conftest import REPOSITORY, SAMPLE_FRAMES
 
 
 def test_importing_says_nothing_and_leaves_the_current_folder(tmp_path):
@@ -20,6 +23,34 @@ def test_importing_says_nothing_and_leaves_the_current_folder(tmp_path):
     assert result.returncode == 0, result.stderr
     assert result.stderr == ""
     assert result.stdout.splitlines() == [str(tmp_path), netsift.library_version()]
+
+
+# An interpreter whose packages lack what the build imports (pyenv's python3, a venv made
+# without Debian's packages): pip stops before building, with one line that names it.
+@pytest.mark.parametrize("lent, missing", [
+    ((), "setuptools and pybind11"),
+    (("setuptools", "pkg_resources", "_distutils_hack", "wheel"), "pybind11"),
+])
+def test_installing_with_an_interpreter_without_pybind11_fails_in_one_line(tmp_path, lent, missing):
+    subprocess.run([sys.executable, "-m", "venv", "--without-pip", str(tmp_path / "venv")], check=True)
+    python = tmp_path / "venv" / "bin" / "python"
+    site = Path(subprocess.run([str(python), "-c", "import sysconfig; print(sysconfig.get_path('purelib'))"],
+                               check=True, capture_output=True, text=True).stdout.strip())
+    for name in lent:  # this interpreter's own copies of the packages, lent one by one
+        spec = importlib.util.find_spec(name)
+        source = Path(spec.submodule_search_locations[0]) if spec.submodule_search_locations else Path(spec.origin)
+        (site / source.name).symlink_to(source)
+    result = subprocess.run([sys.executable, "-m", "pip", "--python", str(python), "install", "--no-build-isolation",
+                             "--no-index", str(REPOSITORY / "bindings" / "python")],
+                            capture_output=True, text=True)
+    assert result.returncode != 0
+    output = result.stdout + result.stderr
+    ours = [line.strip() for line in output.splitlines() if line.strip().startswith("netsift:")]
+    assert ours == [f"netsift: {python} (Python {platform.python_version()}) has no {missing} to build with: "
+                    "make the venv from Debian's interpreter with its packages, "
+                    "/usr/bin/python3 -m venv --system-site-packages venv, after tools/install-deps.sh "
+                    "(or install setuptools, wheel and pybind11 into this one)"], output
+    assert "Traceback" not in output and "ModuleNotFoundError" not in output, output
 
 
 IP_PACKET = SAMPLE_FRAMES["smtp"][14:]
