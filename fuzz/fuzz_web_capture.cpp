@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <span>
 
-#include "capture_reader.h"
+#include "capture_index.h"
 
 namespace {
 void check(bool condition, const char* what) {
