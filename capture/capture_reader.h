@@ -24,8 +24,8 @@ namespace netsift::capture {
 
 // A captured length above this is taken for corruption rather than a frame.
 inline constexpr uint32_t kLargestFrame = 262144;
-// The largest pcapng block: a packet block of the largest frame with room for its options.
-inline constexpr uint32_t kLargestBlock = 32 + kLargestFrame + 131072;
+// The largest pcapng block: a block is read whole, so this bounds what a reader holds.
+inline constexpr uint32_t kLargestBlock = 16 * 1024 * 1024;
 
 enum class CaptureFormat { kNone, kPcap, kPcapng };
 

@@ -64,8 +64,8 @@ std::vector<RuleCase> ruleCases() {
         {"trailing length differs", Pcapng().interface(1, 0).enhanced(0, 1000000, a).enhancedWithTrailer(2000000, b, 999).enhanced(0, 3000000, a).bytes(),
          {{"1970-01-01T00:00:01.000000Z", 60, 60}},
          "frame 2: cut or corrupt: a block's length is 96 at its start and 999 at its end"},
-        {"block above the largest", Pcapng().interface(1, 0).other(0x80000001, 400000).bytes(), {},
-         "frame 1: cut or corrupt: block length 400012 is too large (the largest is 393248)"},
+        {"block above the largest", Pcapng().interface(1, 0).other(0x80000001, 16 * 1024 * 1024 - 8).bytes(), {},
+         "frame 1: cut or corrupt: block length 16777220 is too large (the largest is 16777216)"},
         // Each section has its own byte order and its own interfaces.
         {"second section in the other byte order",
          Pcapng().interface(1, 0).enhanced(0, 1000000, a).section(true).interface(1, 0).enhanced(0, 2000000, b).bytes(),

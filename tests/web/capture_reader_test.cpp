@@ -13,6 +13,7 @@
 
 #include "capture_bytes.h"
 #include "capture_index.h"
+#include "capture/byte_source.h"
 
 namespace netsift::web {
 namespace {
@@ -84,6 +85,24 @@ Reading readWithIndex(const Bytes& bytes) {
     return reading;
 }
 
+// siftcap's way of reading: the file as a stream, read as it goes.
+Reading readWithStream(const Bytes& bytes) {
+    Reading reading;
+    std::FILE* stream = bytes.empty() ? std::tmpfile() : fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
+    capture::StreamSource source(stream);
+    capture::CaptureReader reader(source);
+    reading.capture = reader.format() != CaptureFormat::kNone;
+    capture::CapturedFrame frame;
+    while (reader.next(frame)) {
+        reading.frames.push_back({static_cast<uint32_t>(frame.data.size()), frame.originalLength, frame.time.seconds,
+                                  frame.time.microseconds, Bytes(frame.data.begin(), frame.data.end())});
+    }
+    reading.fault = reading.capture && !reader.fault().empty();
+    reading.message = reader.fault();
+    std::fclose(stream);
+    return reading;
+}
+
 // Both readers agree on the file; for pcap files a fault after the header is worded as
 // libpcap words it, so the page's message is siftcap's.
 void expectSameReading(const Bytes& bytes, const std::string& what) {
@@ -93,6 +112,11 @@ void expectSameReading(const Bytes& bytes, const std::string& what) {
     ASSERT_EQ(actual.capture, expected.capture) << "libpcap: " << expected.message << "; index: " << actual.message;
     EXPECT_EQ(actual.frames, expected.frames);
     EXPECT_EQ(actual.fault, expected.fault) << "libpcap: " << expected.message << "; index: " << actual.message;
+    // siftcap reads the same file as a stream, with the same reader: the same in every way.
+    const Reading streamed = readWithStream(bytes);
+    EXPECT_EQ(streamed.capture, actual.capture);
+    EXPECT_EQ(streamed.frames, actual.frames);
+    EXPECT_EQ(streamed.message, actual.message);
     if (!expected.capture) {
         EXPECT_TRUE(actual.message.starts_with("not a pcap or pcapng capture: ")) << actual.message;
     } else if (expected.fault && bytes.size() >= 4 && bytes[0] != 0x0A) {
