@@ -21,9 +21,11 @@ std::span<const uint8_t> StreamSource::peek(uint32_t count) {
             end_ -= start_;
             start_ = 0;
         }
-        if (buffer_.size() < count) buffer_.resize(count);
         while (end_ < count) {
-            const size_t got = std::fread(buffer_.data() + end_, 1, count - end_, stream_);
+            // The room grows with what arrives, so a length that claims more than the
+            // stream holds costs no more memory than the stream's bytes.
+            if (buffer_.size() == end_) buffer_.resize(std::min<size_t>(count, std::max<size_t>(2 * end_, 65536)));
+            const size_t got = std::fread(buffer_.data() + end_, 1, std::min<size_t>(count, buffer_.size()) - end_, stream_);
             end_ += got;
             if (got == 0) {
                 ended_ = true;  // the end of the stream, or an error it keeps to itself
