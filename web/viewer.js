@@ -89,8 +89,7 @@
       offset: t[at],
       captured: t[at + 1],
       original: t[at + 2],
-      seconds: t[at + 3] + (t[at + 4] | 0) * 4294967296,  // the high word is signed
-      microseconds: t[at + 5],
+      // Words 3 to 5 hold the time; the page shows the module's text of it (timeText).
       linkType: t[at + 6],
     };
   }

@@ -146,5 +146,44 @@ TEST_F(SiftcapTest, AnOddTimeShowsAsSuchInEveryForm) {
     EXPECT_TRUE(summary.out.starts_with("1 out-of-range:>9223372036854775807 MAC ")) << summary.out;
 }
 
+// A pcapng file may mix link types: each frame is decoded and filtered as its own
+// interface's link type says, and a link type that cannot be decoded is told once.
+TEST_F(SiftcapTest, EachFrameIsDecodedAndFilteredByItsInterfacesLinkType) {
+    const Bytes dns = udpFrame(1024, 53, "query");
+    const Bytes snmp = udpFrame(2000, 161, "get");
+    const Bytes rawDns(dns.begin() + 14, dns.end());
+    const Bytes rawSnmp(snmp.begin() + 14, snmp.end());
+    constexpr uint16_t kEthernet = 1, kRawIp = 101, kUser0 = 147;
+    writeBytes(path("mixed.pcapng"), Pcapng()
+                                         .interface(kEthernet, 0)
+                                         .interface(kRawIp, 0)
+                                         .interface(kUser0, 0)
+                                         .enhanced(0, 1000000, dns)
+                                         .enhanced(1, 2000000, rawDns)
+                                         .enhanced(0, 3000000, snmp)
+                                         .enhanced(1, 4000000, rawSnmp)
+                                         .enhanced(2, 5000000, rawDns)
+                                         .enhanced(2, 6000000, rawSnmp)
+                                         .bytes());
+    const auto all = siftcap({"-s", "--width", "40", path("mixed.pcapng")});
+    EXPECT_EQ(all.exitCode, 0);
+    EXPECT_EQ(splitLines(all.out), (std::vector<std::string>{
+                                       "1 1970-01-01T00:00:01.000000Z UDP   10.0.0.1.1024 > 10.0.0.2.53(domain",
+                                       "2 1970-01-01T00:00:02.000000Z UDP   10.0.0.1.1024 > 10.0.0.2.53(domain",
+                                       "3 1970-01-01T00:00:03.000000Z UDP   10.0.0.1.2000 > 10.0.0.2.161(snmp)",
+                                       "4 1970-01-01T00:00:04.000000Z UDP   10.0.0.1.2000 > 10.0.0.2.161(snmp)"}));
+    const auto err = splitLines(all.err);
+    ASSERT_EQ(err.size(), 2u) << all.err;
+    EXPECT_TRUE(err[0].starts_with("siftcap: " + path("mixed.pcapng") + ": link type 147 ")) << err[0];
+    EXPECT_EQ(err[1], "siftcap: 4 frames shown, 2 skipped (link type not decoded)");
+
+    // The filter reads the link header of each frame's own type.
+    const auto filtered = siftcap({"-s", "--width", "40", "-f", "udp port 161", path("mixed.pcapng")});
+    EXPECT_EQ(filtered.exitCode, 0);
+    EXPECT_EQ(splitLines(filtered.out), (std::vector<std::string>{
+                                            "3 1970-01-01T00:00:03.000000Z UDP   10.0.0.1.2000 > 10.0.0.2.161(snmp)",
+                                            "4 1970-01-01T00:00:04.000000Z UDP   10.0.0.1.2000 > 10.0.0.2.161(snmp)"}));
+}
+
 }  // namespace
 }  // namespace siftcap::testing
