@@ -4,14 +4,89 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "capture/byte_source.h"
+#include "capture/capture_reader.h"
 #include "siftcap/exit_codes.h"
 #include "siftcap/link_types.h"
 
 namespace siftcap {
+
+namespace {
+
+using netsift::capture::CapturedFrame;
+using netsift::capture::CaptureFormat;
+using netsift::capture::CaptureReader;
+
+// One link type of the input: a pcapng file may mix them, and each has its own filter
+// program, since BPF reads the link header.
+struct InputLink {
+    int dlt = 0;
+    bool decodable = false;
+    int libraryLinkType = 0;
+    pcap_t* filterHandle = nullptr;  // a handle without a capture, for compiling the filter
+    bpf_program program{};
+};
+
+class InputLinks {
+public:
+    explicit InputLinks(RunState& state, const std::string& input) : state_(state), input_(input) {}
+    InputLinks(const InputLinks&) = delete;
+    InputLinks& operator=(const InputLinks&) = delete;
+    ~InputLinks() {
+        for (InputLink& link : links_) {
+            if (!link.filterHandle) continue;
+            pcap_freecode(&link.program);
+            pcap_close(link.filterHandle);
+        }
+    }
+
+    // The link of a file's link type number; null when the filter does not compile for it
+    // (said, and the run stopped).
+    InputLink* find(uint32_t linkType) {
+        const int dlt = dltOfFileLinkType(static_cast<int>(linkType));
+        for (InputLink& link : links_)
+            if (link.dlt == dlt) return &link;
+        InputLink& link = links_.emplace_back();
+        link.dlt = dlt;
+        link.decodable = canDecodeLinkType(dlt);
+        link.libraryLinkType = captureLinkType(dlt);
+        if (!link.decodable) {
+            reportLinkType(state_, input_, dlt);
+            return &link;
+        }
+        if (!state_.options->filter) return &link;
+        const char* filter = state_.options->filter->c_str();
+        link.filterHandle = pcap_open_dead(dlt, static_cast<int>(netsift::capture::kLargestFrame));
+        if (!link.filterHandle || pcap_compile(link.filterHandle, &link.program, filter, 1, PCAP_NETMASK_UNKNOWN) != 0) {
+            reportFault(state_, kExitUsage, "%s: bad filter \"%s\": %s", input_.c_str(), filter,
+                        link.filterHandle ? pcap_geterr(link.filterHandle) : "no memory");
+            if (link.filterHandle) pcap_close(link.filterHandle);
+            link.filterHandle = nullptr;
+            state_.stop = true;
+            return nullptr;
+        }
+        return &link;
+    }
+
+private:
+    RunState& state_;
+    const std::string& input_;
+    std::vector<InputLink> links_;
+};
+
+bool passesFilter(const InputLink& link, const CapturedFrame& frame) {
+    if (!link.filterHandle) return true;
+    pcap_pkthdr header{};  // BPF reads the lengths and the bytes, not the time
+    header.caplen = static_cast<bpf_u_int32>(frame.data.size());
+    header.len = frame.originalLength;
+    return pcap_offline_filter(&link.program, &header, frame.data.data()) != 0;
+}
+
+}  // namespace
 
 void readCaptureFile(RunState& state, const std::string& name) {
     const bool isStdin = name == "-";
@@ -35,72 +110,51 @@ void readCaptureFile(RunState& state, const std::string& name) {
         if (S_ISREG(info.st_mode)) fileSize = static_cast<uint64_t>(info.st_size);
     }
 
-    char errorText[PCAP_ERRBUF_SIZE] = "";
-    // libpcap takes the stream over only when it recognises the file.
-    pcap_t* capture = pcap_fopen_offline_with_tstamp_precision(file, PCAP_TSTAMP_PRECISION_MICRO, errorText);
-    if (!capture) {
+    netsift::capture::StreamSource source(file);
+    CaptureReader reader(source);
+    if (reader.format() == CaptureFormat::kNone) {
         if (!isStdin) std::fclose(file);
-        reportFault(state, kExitNotCapture, "%s: not a pcap or pcapng capture: %s", label, errorText);
+        reportFault(state, kExitNotCapture, "%s: %s", label, reader.fault().c_str());
         return;
     }
 
-    const int linkType = pcap_datalink(capture);
-    const bool decodable = canDecodeLinkType(linkType);
-    if (!decodable) reportLinkType(state, shownName, linkType);
-    state.linkType = captureLinkType(linkType);
-
-    // Filtering here rather than in libpcap keeps every frame's number its place in the file.
-    bpf_program program{};
-    bool filtering = false;
-    if (decodable && state.options->filter) {
-        if (pcap_compile(capture, &program, state.options->filter->c_str(), 1, PCAP_NETMASK_UNKNOWN) != 0) {
-            reportFault(state, kExitUsage, "%s: bad filter \"%s\": %s", label, state.options->filter->c_str(),
-                        pcap_geterr(capture));
-            state.stop = true;
-            pcap_close(capture);
-            return;
-        }
-        filtering = true;
+    // The file's (or first interface's) link type is told, and its filter compiled, before
+    // any frame: a bad filter stops the run with nothing printed.
+    InputLinks links(state, shownName);
+    if (!links.find(reader.firstLinkType())) {
+        if (!isStdin) std::fclose(file);
+        return;
     }
 
     const std::string jsonName = state.severalInputs ? name : std::string{};
     uint64_t number = 0;
     uint64_t bytes = 0;
-    for (;;) {
-        pcap_pkthdr* header = nullptr;
-        const u_char* data = nullptr;
-        const int result = pcap_next_ex(capture, &header, &data);
-        if (result == PCAP_ERROR_BREAK) break;  // the end of the file
-        if (result != 1) {
-            finishInput(state);  // the frames before the fault come out before its report
-            reportFault(state, kExitBrokenCapture, "%s: frame %" PRIu64 ": cut or corrupt: %s", label, number + 1,
-                        pcap_geterr(capture));
-            break;
-        }
+    CapturedFrame captured;
+    while (reader.next(captured)) {
         ++number;
-        bytes += header->caplen;
-        if (progressDue(state.progress)) {
-            const long position = std::ftell(file);
-            showProgress(state.progress, shownName, number, bytes, position < 0 ? 0 : static_cast<uint64_t>(position),
-                         fileSize);
-        }
-        if (!decodable) {
+        bytes += captured.data.size();
+        if (progressDue(state.progress))
+            showProgress(state.progress, shownName, number, bytes, source.position(), fileSize);
+        const InputLink* link = links.find(captured.linkType);
+        if (!link) break;
+        if (!link->decodable) {
             ++state.skippedLinkType;
             continue;
         }
-        if (filtering && pcap_offline_filter(&program, header, data) == 0) continue;
+        if (!passesFilter(*link, captured)) continue;
 
         FrameInfo frame;
         frame.file = jsonName;
         frame.number = number;
-        frame.time = header->ts;
-        frame.capturedLength = header->caplen;
-        frame.originalLength = header->len;
-        if (handleFrame(state, frame, data, shownName) == FrameVerdict::kStop) break;
+        frame.time = captured.time;
+        frame.capturedLength = static_cast<uint32_t>(captured.data.size());
+        frame.originalLength = captured.originalLength;
+        state.linkType = link->libraryLinkType;
+        if (handleFrame(state, frame, captured.data.data(), shownName) == FrameVerdict::kStop) break;
     }
-    finishInput(state);
-    if (filtering) pcap_freecode(&program);
-    pcap_close(capture);
+    finishInput(state);  // the frames before a fault come out before its report
+    if (!reader.fault().empty()) reportFault(state, kExitBrokenCapture, "%s: %s", label, reader.fault().c_str());
+    if (!isStdin) std::fclose(file);
 }
 
 }  // namespace siftcap

@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 namespace siftcap {
@@ -32,40 +31,13 @@ bool isOverLong(const FrameInfo& frame) { return frame.capturedLength > kMaxRequ
 
 }  // namespace
 
-// A capture holds many frames a second: the date and the time of day are composed once
-// for each second (per thread: the decoding threads write frames too), the microseconds
-// for each frame.
-void formatCaptureTime(const timeval& time, char (&text)[40]) {
-    thread_local time_t cachedSeconds = 0;
-    thread_local char cachedDate[32];
-    thread_local std::size_t cachedLength = 0;
-    const time_t seconds = time.tv_sec;
-    long micros = static_cast<long>(time.tv_usec);
-    if (micros < 0 || micros > 999999) micros = 0;
-    if (cachedLength == 0 || seconds != cachedSeconds) {
-        std::tm parts{};
-        if (!gmtime_r(&seconds, &parts)) {
-            std::snprintf(text, sizeof text, "%lld.%06ld", static_cast<long long>(seconds), micros);
-            return;
-        }
-        cachedLength = std::strftime(cachedDate, sizeof cachedDate, "%Y-%m-%dT%H:%M:%S", &parts);
-        cachedSeconds = seconds;
-    }
-    std::memcpy(text, cachedDate, cachedLength);
-    char* out = text + cachedLength;
-    *out++ = '.';
-    for (int i = 5; i >= 0; --i, micros /= 10) out[i] = static_cast<char>('0' + micros % 10);
-    out[6] = 'Z';
-    out[7] = '\0';
-}
-
 void writeTextInputName(std::FILE* out, std::string_view name, bool firstFrame) {
     std::fprintf(out, "%s==> %.*s <==\n", firstFrame ? "" : "\n", static_cast<int>(name.size()), name.data());
 }
 
 void writeTextFrame(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines, bool firstFrame) {
-    char time[40];
-    formatCaptureTime(frame.time, time);
+    char time[netsift::capture::kCaptureTimeTextSize];
+    netsift::capture::formatCaptureTime(frame.time, time);
     if (!firstFrame) std::fputc('\n', out);
     std::fprintf(out, "frame %" PRIu64 ", %s, %" PRIu32 " bytes", frame.number, time, frame.capturedLength);
     if (isCut(frame)) std::fprintf(out, " of %" PRIu32, frame.originalLength);
@@ -85,8 +57,8 @@ void writeTextFrame(std::FILE* out, const FrameInfo& frame, std::span<const Deco
 }
 
 void writeTextSummary(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines) {
-    char time[40];
-    formatCaptureTime(frame.time, time);
+    char time[netsift::capture::kCaptureTimeTextSize];
+    netsift::capture::formatCaptureTime(frame.time, time);
     // An empty frame gets no request, so no line from the library.
     const std::string_view summary = frame.capturedLength == 0 ? std::string_view("empty frame")
                                      : lines.empty()           ? std::string_view()
@@ -95,8 +67,8 @@ void writeTextSummary(std::FILE* out, const FrameInfo& frame, std::span<const De
 }
 
 void writeJsonFrame(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines, bool summary) {
-    char time[40];
-    formatCaptureTime(frame.time, time);
+    char time[netsift::capture::kCaptureTimeTextSize];
+    netsift::capture::formatCaptureTime(frame.time, time);
     std::fputc('{', out);
     if (!frame.file.empty()) {
         std::fputs("\"file\": ", out);

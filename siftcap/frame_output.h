@@ -2,13 +2,12 @@
 // object per frame (JSON Lines).
 #pragma once
 
-#include <sys/time.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string_view>
 
+#include "capture/capture_time.h"
 #include "siftcap/frame_decoder.h"
 
 namespace siftcap {
@@ -16,7 +15,7 @@ namespace siftcap {
 struct FrameInfo {
     std::string_view file;  // empty unless the run reads several inputs
     uint64_t number = 0;    // from 1 within its input
-    timeval time{};
+    netsift::capture::CaptureTime time;
     uint32_t capturedLength = 0;
     uint32_t originalLength = 0;
 };
@@ -28,8 +27,5 @@ void writeTextSummary(std::FILE* out, const FrameInfo& frame, std::span<const De
 void writeJsonFrame(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines, bool summary = false);
 // "==> NAME <==" before the frames of each input when the run reads several.
 void writeTextInputName(std::FILE* out, std::string_view name, bool firstFrame);
-
-// The capture time as 2026-12-13T18:39:58.123456Z (UTC, microseconds).
-void formatCaptureTime(const timeval& time, char (&text)[40]);
 
 }  // namespace siftcap

@@ -33,6 +33,18 @@ int captureLinkType(int dlt) {
     }
 }
 
+int dltOfFileLinkType(int linkType) {
+    switch (linkType) {
+#ifdef DLT_RAW
+        case NETSIFT_LINKTYPE_RAW: return DLT_RAW;
+#endif
+#ifdef DLT_LOOP
+        case NETSIFT_LINKTYPE_LOOP: return DLT_LOOP;
+#endif
+        default: return linkType;
+    }
+}
+
 bool canDecodeLinkType(int linkType) { return captureLinkType(linkType) >= 0; }
 
 std::string describeLinkType(int linkType) {

@@ -13,6 +13,10 @@ bool canDecodeLinkType(int linkType);
 // numbers differ for raw IP on some systems.
 int captureLinkType(int dlt);
 
+// The DLT_ number of a capture file's link type (LINKTYPE_*), as libpcap's filters and
+// names take it.
+int dltOfFileLinkType(int linkType);
+
 // "link type 12 (RAW, Raw IP)": the number and, when libpcap knows them, its names.
 std::string describeLinkType(int linkType);
 

@@ -168,7 +168,7 @@ void captureLive(RunState& state) {
         if (progressDue(state.progress)) showProgress(state.progress, interface, number, bytes, 0, 0);
         FrameInfo frame;
         frame.number = number;
-        frame.time = header->ts;
+        frame.time = {static_cast<int64_t>(header->ts.tv_sec), static_cast<uint32_t>(header->ts.tv_usec), false};
         frame.capturedLength = header->caplen;
         frame.originalLength = header->len;
         if (handleFrame(state, frame, data, interface) == FrameVerdict::kStop) break;

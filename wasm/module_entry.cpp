@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "capture_reader.h"
+#include "capture_index.h"
+#include "capture/capture_time.h"
 #include "netsift/netsift.h"
 
 namespace {
@@ -100,17 +101,28 @@ EMSCRIPTEN_KEEPALIVE int ns_capture_open() {
         row[0] = f.offset;
         row[1] = f.capturedLength;
         row[2] = f.originalLength;
-        row[3] = static_cast<uint32_t>(static_cast<uint64_t>(f.seconds) & 0xFFFFFFFF);
-        row[4] = static_cast<uint32_t>(static_cast<uint64_t>(f.seconds) >> 32);
-        row[5] = f.microseconds;
+        // The seconds are signed: the page reads the high word as a signed one.
+        row[3] = static_cast<uint32_t>(static_cast<uint64_t>(f.time.seconds) & 0xFFFFFFFF);
+        row[4] = static_cast<uint32_t>(static_cast<uint64_t>(f.time.seconds) >> 32);
+        row[5] = f.time.microseconds;
         row[6] = f.linkType;
     }
     return static_cast<int>(s.index.frames.size());
 }
 
-// Per frame: offset in the file, captured length, original length, seconds (low, high
-// word), microseconds, link type.
+// Per frame: offset in the file, captured length, original length, seconds since 1970
+// (low word, then high word of a signed 64-bit number), microseconds, link type.
 EMSCRIPTEN_KEEPALIVE const uint32_t* ns_frame_table() { return state().frameTable.data(); }
+
+// The capture time of frame `number` (from 0) as siftcap writes it, the same text for
+// any stamp; valid until the next call. Empty for a frame that does not exist.
+EMSCRIPTEN_KEEPALIVE const char* ns_frame_time(uint32_t number) {
+    static char text[netsift::capture::kCaptureTimeTextSize];
+    text[0] = '\0';
+    const ModuleState& s = state();
+    if (number < s.index.frames.size()) netsift::capture::formatCaptureTime(s.index.frames[number].time, text);
+    return text;
+}
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* ns_file_bytes() { return state().file.get(); }
 

@@ -89,8 +89,7 @@
       offset: t[at],
       captured: t[at + 1],
       original: t[at + 2],
-      seconds: t[at + 3] + t[at + 4] * 4294967296,
-      microseconds: t[at + 5],
+      // Words 3 to 5 hold the time; the page shows the module's text of it (timeText).
       linkType: t[at + 6],
     };
   }
@@ -273,10 +272,12 @@
 
   // ---- the frame list ------------------------------------------------------------
 
-  function timeText(info) {
-    const iso = new Date(info.seconds * 1000).toISOString();
-    return iso.slice(0, 19) + "." + String(info.microseconds).padStart(6, "0") + "Z";
-  }
+  // The module writes the time as siftcap does, whatever the stamp: a date and time
+  // (2026-12-13T18:39:58.123456Z) or, for a stamp no date stands for, out-of-range:SECONDS.
+  function timeText(index) { return cString(mod._ns_frame_time(index)); }
+
+  // The list's column holds the time of day, or the whole text of an odd time.
+  function timeColumnText(time) { return time.endsWith("Z") ? time.slice(11, 26) : time; }
 
   function lengthText(info) {
     return info.captured === info.original ? String(info.captured) : info.captured + " of " + info.original;
@@ -309,13 +310,13 @@
       row.setAttribute("aria-selected", i === capture.selected ? "true" : "false");
       if (i === capture.cursor) row.classList.add("cursor");
       row.dataset.frame = String(i + 1);
-      const time = timeText(info);
+      const time = timeText(i);
       row.dataset.time = time;
       row.style.top = i * ROW_HEIGHT + "px";
       row.title = "frame " + (i + 1) + ", " + time + ", " + (info.captured === info.original
         ? info.captured + " bytes" : info.captured + " bytes of " + info.original) + "\n" + capture.summaries[i];
       addCell(row, "col-no", String(i + 1));
-      addCell(row, "col-time", time.slice(11, 26));
+      addCell(row, "col-time", timeColumnText(time));
       addCell(row, "col-len", lengthText(info));
       addCell(row, "col-sum", capture.summaries[i]);
       rows.appendChild(row);

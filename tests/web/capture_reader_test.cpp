@@ -1,6 +1,6 @@
-// The page module reads captures without libpcap; siftcap reads them with it. Both must
-// see the same frames, times and lengths, and fail on the same files: the seed captures,
-// every cut of them and hand-made pcapng files are read both ways and compared.
+// The capture reader of siftcap and the page's module reads files without libpcap. Where
+// libpcap's rules are sound the reader must see what it sees: the seed captures, every cut
+// of them and hand-made pcapng files are read both ways and compared.
 #include <gtest/gtest.h>
 #include <pcap/pcap.h>
 
@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "capture_reader.h"
+#include "capture_bytes.h"
+#include "capture_index.h"
+#include "capture/byte_source.h"
 
 namespace netsift::web {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using siftcap::testing::Bytes;
+using siftcap::testing::frameOf;
+using siftcap::testing::Pcapng;
 
 struct Frame {
     uint32_t capturedLength;
@@ -75,9 +79,27 @@ Reading readWithIndex(const Bytes& bytes) {
     reading.message = index.fault;
     for (const IndexedFrame& f : index.frames) {
         EXPECT_LE(uint64_t{f.offset} + f.capturedLength, bytes.size()) << "a frame runs past the end of the file";
-        reading.frames.push_back({f.capturedLength, f.originalLength, f.seconds, f.microseconds,
+        reading.frames.push_back({f.capturedLength, f.originalLength, f.time.seconds, f.time.microseconds,
                                   Bytes(bytes.begin() + f.offset, bytes.begin() + f.offset + f.capturedLength)});
     }
+    return reading;
+}
+
+// siftcap's way of reading: the file as a stream, read as it goes.
+Reading readWithStream(const Bytes& bytes) {
+    Reading reading;
+    std::FILE* stream = bytes.empty() ? std::tmpfile() : fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
+    capture::StreamSource source(stream);
+    capture::CaptureReader reader(source);
+    reading.capture = reader.format() != CaptureFormat::kNone;
+    capture::CapturedFrame frame;
+    while (reader.next(frame)) {
+        reading.frames.push_back({static_cast<uint32_t>(frame.data.size()), frame.originalLength, frame.time.seconds,
+                                  frame.time.microseconds, Bytes(frame.data.begin(), frame.data.end())});
+    }
+    reading.fault = reading.capture && !reader.fault().empty();
+    reading.message = reader.fault();
+    std::fclose(stream);
     return reading;
 }
 
@@ -90,6 +112,11 @@ void expectSameReading(const Bytes& bytes, const std::string& what) {
     ASSERT_EQ(actual.capture, expected.capture) << "libpcap: " << expected.message << "; index: " << actual.message;
     EXPECT_EQ(actual.frames, expected.frames);
     EXPECT_EQ(actual.fault, expected.fault) << "libpcap: " << expected.message << "; index: " << actual.message;
+    // siftcap reads the same file as a stream, with the same reader: the same in every way.
+    const Reading streamed = readWithStream(bytes);
+    EXPECT_EQ(streamed.capture, actual.capture);
+    EXPECT_EQ(streamed.frames, actual.frames);
+    EXPECT_EQ(streamed.message, actual.message);
     if (!expected.capture) {
         EXPECT_TRUE(actual.message.starts_with("not a pcap or pcapng capture: ")) << actual.message;
     } else if (expected.fault && bytes.size() >= 4 && bytes[0] != 0x0A) {
@@ -102,89 +129,7 @@ Bytes readFile(const std::filesystem::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// pcapng written block by block, in either byte order.
-class Pcapng {
-public:
-    explicit Pcapng(bool bigEndian = false) : big_(bigEndian) { section(); }
-
-    Pcapng& section() {
-        Bytes body;
-        put32(body, 0x1A2B3C4D);
-        put16(body, 1);
-        put16(body, 0);
-        put32(body, 0xFFFFFFFF);
-        put32(body, 0xFFFFFFFF);
-        return block(0x0A0D0D0A, body);
-    }
-    // options: (code, value) pairs, then the end of options
-    Pcapng& interface(uint16_t linkType, uint32_t snapLength, std::vector<std::pair<uint16_t, Bytes>> options = {}) {
-        Bytes body;
-        put16(body, linkType);
-        put16(body, 0);
-        put32(body, snapLength);
-        for (auto& [code, value] : options) {
-            put16(body, code);
-            put16(body, static_cast<uint16_t>(value.size()));
-            body.insert(body.end(), value.begin(), value.end());
-            while (body.size() % 4) body.push_back(0);
-        }
-        if (!options.empty()) put32(body, 0);
-        return block(1, body);
-    }
-    Pcapng& enhanced(uint32_t interfaceId, uint64_t stamp, const Bytes& data, uint32_t originalLength = 0,
-                     uint32_t capturedLength = UINT32_MAX) {
-        Bytes body;
-        put32(body, interfaceId);
-        put32(body, static_cast<uint32_t>(stamp >> 32));
-        put32(body, static_cast<uint32_t>(stamp));
-        put32(body, capturedLength == UINT32_MAX ? static_cast<uint32_t>(data.size()) : capturedLength);
-        put32(body, originalLength ? originalLength : static_cast<uint32_t>(data.size()));
-        body.insert(body.end(), data.begin(), data.end());
-        return block(6, body);
-    }
-    Pcapng& simple(uint32_t originalLength, const Bytes& data) {
-        Bytes body;
-        put32(body, originalLength);
-        body.insert(body.end(), data.begin(), data.end());
-        return block(3, body);
-    }
-    Pcapng& other(uint32_t type) { return block(type, Bytes{1, 2, 3, 4}); }
-    Bytes bytes() const { return out_; }
-
-private:
-    Pcapng& block(uint32_t type, Bytes body) {
-        while (body.size() % 4) body.push_back(0);
-        const uint32_t length = static_cast<uint32_t>(body.size() + 12);
-        put32(out_, type);
-        put32(out_, length);
-        out_.insert(out_.end(), body.begin(), body.end());
-        put32(out_, length);
-        return *this;
-    }
-    void put16(Bytes& out, uint16_t v) const {
-        if (big_) v = static_cast<uint16_t>(v >> 8 | v << 8);
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    }
-    void put32(Bytes& out, uint32_t v) const {
-        put16(out, static_cast<uint16_t>(big_ ? v >> 16 : v));
-        put16(out, static_cast<uint16_t>(big_ ? v : v >> 16));
-    }
-    bool big_;
-    Bytes out_;
-};
-
-Bytes frameOf(size_t size, uint8_t seed) {
-    Bytes data(size);
-    for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(seed + i * 7);
-    return data;
-}
-
-Bytes option8(uint64_t v) {
-    Bytes out;
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    return out;
-}
+Bytes option8(uint64_t v) { return Pcapng().option64(v); }
 
 TEST(CaptureReader, SeedCapturesAndEveryCutOfThemReadAsLibpcapReadsThem) {
     size_t files = 0;
@@ -256,8 +201,8 @@ TEST(CaptureReader, FinestBinaryStampsKeepTheirMicroseconds) {
         const CaptureIndex index = indexCapture(
             Pcapng().interface(1, 0, {{9, {static_cast<uint8_t>(0x80 | c.shift)}}}).enhanced(0, stamp, frameOf(60, 1)).bytes());
         ASSERT_EQ(index.frames.size(), 1u);
-        EXPECT_EQ(index.frames[0].seconds, static_cast<int64_t>(seconds));
-        EXPECT_EQ(index.frames[0].microseconds, c.microseconds);
+        EXPECT_EQ(index.frames[0].time.seconds, static_cast<int64_t>(seconds));
+        EXPECT_EQ(index.frames[0].time.microseconds, c.microseconds);
     }
 }
 

@@ -16,6 +16,10 @@ golden test's table under tests/golden/), so the captures follow any change ther
   empty.pcap       a file header and no frames
   jumbo.pcap       one frame of 70000 bytes, more than one request carries
   notes.txt        a file that is no capture
+  odd-times.pcap   pcap stamps past 2038 and to 2106, and an all-ones stamp
+  odd-times.pcapng stamps out of any calendar's reach (resolution 10^0 with 10^13 s and
+                   all ones, offsets of the 64-bit ends and before 1970), and a block
+                   whose trailing length differs from its header's
 """
 import calendar
 import pathlib
@@ -117,6 +121,30 @@ def links_pcapng(ipv4, order="<"):
     return out
 
 
+def odd_times_pcap(frame):
+    records = [(2147483648, 0), (4294967295, 999999), (4294967295, 4294967295)]
+    out = struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, 1)
+    for seconds, micro in records:
+        out += struct.pack("<IIII", seconds, micro, len(frame), len(frame)) + frame
+    return out
+
+
+def odd_times_pcapng(frame, order="<"):
+    def interface(resolution, offset):
+        options = struct.pack(order + "HHB3x", 9, 1, resolution) + struct.pack(order + "HHq", 14, 8, offset)
+        return pcapng_block(order, 1, struct.pack(order + "HHI", 1, 0, 0) + options + struct.pack(order + "HH", 0, 0))
+
+    def packet(interface_id, stamp, trailing=None):
+        block = pcapng_block(order, 6, struct.pack(order + "IIIII", interface_id, stamp >> 32, stamp & 0xFFFFFFFF,
+                                                   len(frame), len(frame)) + frame)
+        return block if trailing is None else block[:-4] + struct.pack(order + "I", trailing)
+
+    out = pcapng_block(order, 0x0A0D0D0A, struct.pack(order + "IHHq", 0x1A2B3C4D, 1, 0, -1))
+    out += interface(0, 0) + interface(6, 2 ** 63 - 1) + interface(6, -2 ** 63) + interface(6, -2)
+    out += packet(0, 10 ** 13) + packet(0, 2 ** 64 - 1) + packet(1, 5000001) + packet(2, 0) + packet(3, 1500000)
+    return out + packet(0, 1, trailing=999) + packet(0, 2)
+
+
 def main():
     folder = pathlib.Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
@@ -134,6 +162,8 @@ def main():
     (folder / "links.pcapng").write_bytes(links_pcapng(ipv4))
     (folder / "empty.pcap").write_bytes(pcap([]))
     (folder / "jumbo.pcap").write_bytes(pcap([jumbo_frame()], snap=262144))
+    (folder / "odd-times.pcap").write_bytes(odd_times_pcap(samples[0]))
+    (folder / "odd-times.pcapng").write_bytes(odd_times_pcapng(samples[0]))
     (folder / "notes.txt").write_text("These are notes, not a capture.\n")
     (folder / "frames.txt").write_text("".join(name + "\n" for name, _ in named))
 

@@ -2,6 +2,7 @@
 """Browser tests of the capture viewer: the page in headless chromium, its lines compared
 with siftcap's JSON for the same frames. Run by tools/test-web.sh, which builds the page
 and writes the captures first."""
+import subprocess
 import sys
 import unittest
 
@@ -10,7 +11,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
-from viewer_support import (CAPTURES, SELECTED_BYTES, SHOWN_LINES, NativeDecoder, StaticServer, open_viewer,
+from viewer_support import (CAPTURES, SELECTED_BYTES, SIFTCAP, SHOWN_LINES, NativeDecoder, StaticServer, open_viewer,
                             page_errors, pcapng_frames, set_viewport, siftcap_frames, start_browser, wait_for,
                             wait_for_script)
 
@@ -350,6 +351,23 @@ class Files(ViewerTest):
         self.assertEqual(status_frames(), 0)
         self.assertEqual(driver.find_element(By.ID, "list-empty").text, "empty.pcap holds no frames.")
         self.assertEqual(shown_lines(), [])
+
+    def test_odd_times_show_as_siftcap_shows_them_and_the_capture_opens(self):
+        for name in ("odd-times.pcap", "odd-times.pcapng"):
+            with self.subTest(capture=name):
+                result = subprocess.run([SIFTCAP, "-x", str(CAPTURES / name)], capture_output=True, text=True)
+                expected = siftcap_frames(CAPTURES / name, "--summary", "--width", "255")
+                self.assertEqual(open_viewer(driver, server, "capture=../captures/" + name), "ready")
+                self.assertEqual([(row["frame"], row["time"]) for row in all_rows()],
+                                 [(frame["frame"], frame["time"]) for frame in expected])
+                fault = result.stderr.strip().removeprefix("siftcap: " + str(CAPTURES / name) + ": ")
+                self.assertEqual(message(), name + ": " + fault if fault else "")
+                # The column shows the time of day, or all of a time no date stands for.
+                columns = driver.execute_script(
+                    "return Array.from(document.querySelectorAll('.frame-row .col-time')).map((c) => c.textContent);")
+                self.assertEqual(columns[:len(expected)], [frame["time"][11:26] if frame["time"].endswith("Z") else frame["time"]
+                                                           for frame in expected][:len(columns)])
+        self.assertIn("out-of-range:>9223372036854775807", [frame["time"] for frame in expected])
 
     def test_an_address_that_cannot_be_fetched(self):
         self.assertEqual(open_viewer(driver, server, "capture=../captures/missing.pcap"), "error")
