@@ -44,15 +44,12 @@ void readCaptureFile(RunState& state, const std::string& name) {
         return;
     }
 
-    const int linkType = pcap_datalink(capture);
-    const bool decodable = canDecodeLinkType(linkType);
-    if (!decodable) reportLinkType(state, shownName, linkType);
-    state.linkType = captureLinkType(linkType);
+    state.linkType = captureLinkType(pcap_datalink(capture));
 
     // Filtering here rather than in libpcap keeps every frame's number its place in the file.
     bpf_program program{};
     bool filtering = false;
-    if (decodable && state.options->filter) {
+    if (state.options->filter) {
         if (pcap_compile(capture, &program, state.options->filter->c_str(), 1, PCAP_NETMASK_UNKNOWN) != 0) {
             reportFault(state, kExitUsage, "%s: bad filter \"%s\": %s", label, state.options->filter->c_str(),
                         pcap_geterr(capture));
@@ -83,10 +80,6 @@ void readCaptureFile(RunState& state, const std::string& name) {
             const long position = std::ftell(file);
             showProgress(state.progress, shownName, number, bytes, position < 0 ? 0 : static_cast<uint64_t>(position),
                          fileSize);
-        }
-        if (!decodable) {
-            ++state.skippedLinkType;
-            continue;
         }
         if (filtering && pcap_offline_filter(&program, header, data) == 0) continue;
 
