@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -30,10 +31,13 @@ void appendJsonString(std::string& block, std::string_view text) {
     block.push_back('"');
 }
 
-template <typename... Values>
-void appendFormatted(std::string& block, const char* format, Values... values) {
+// The numbers of an object: a few short fields, so one small piece of text holds them.
+[[gnu::format(printf, 2, 3)]] void appendFormatted(std::string& block, const char* format, ...) {
     char text[160];
-    const int length = std::snprintf(text, sizeof text, format, values...);
+    va_list values;
+    va_start(values, format);
+    const int length = std::vsnprintf(text, sizeof text, format, values);
+    va_end(values);
     if (length > 0) block.append(text, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof text - 1));
 }
 
