@@ -25,10 +25,10 @@ using netsift::capture::CaptureReader;
 // program, since BPF reads the link header.
 struct InputLink {
     int dlt = 0;
-    bool decodable = false;
-    int libraryLinkType = 0;
+    int libraryLinkType = 0;  // the library decodes what it describes and shows the rest as data
     pcap_t* filterHandle = nullptr;  // a handle without a capture, for compiling the filter
     bpf_program program{};
+    bool filterDoesNotApply = false;  // a later interface's link type the filter cannot read
 };
 
 class InputLinks {
@@ -52,20 +52,25 @@ public:
             if (link.dlt == dlt) return &link;
         InputLink& link = links_.emplace_back();
         link.dlt = dlt;
-        link.decodable = canDecodeLinkType(dlt);
         link.libraryLinkType = captureLinkType(dlt);
-        if (!link.decodable) {
-            reportLinkType(state_, input_, dlt);
-            return &link;
-        }
         if (!state_.options->filter) return &link;
         const char* filter = state_.options->filter->c_str();
         link.filterHandle = pcap_open_dead(dlt, static_cast<int>(netsift::capture::kLargestFrame));
         if (!link.filterHandle || pcap_compile(link.filterHandle, &link.program, filter, 1, PCAP_NETMASK_UNKNOWN) != 0) {
-            reportFault(state_, kExitUsage, "%s: bad filter \"%s\": %s", input_.c_str(), filter,
-                        link.filterHandle ? pcap_geterr(link.filterHandle) : "no memory");
+            const std::string why = link.filterHandle ? pcap_geterr(link.filterHandle) : "no memory";
             if (link.filterHandle) pcap_close(link.filterHandle);
             link.filterHandle = nullptr;
+            if (links_.size() > 1) {
+                // The input's first link type took the filter: one that a later interface
+                // brings and the filter cannot read passes none of its frames, as it would
+                // in a file of its own, and the run goes on.
+                link.filterDoesNotApply = true;
+                std::fflush(stdout);
+                std::fprintf(stderr, "siftcap: %s: filter \"%s\" does not apply to link type %d: %s; its frames are left out\n",
+                             input_.c_str(), filter, link.libraryLinkType, why.c_str());
+                return &link;
+            }
+            reportFault(state_, kExitUsage, "%s: bad filter \"%s\": %s", input_.c_str(), filter, why.c_str());
             state_.stop = true;
             return nullptr;
         }
@@ -79,6 +84,7 @@ private:
 };
 
 bool passesFilter(const InputLink& link, const CapturedFrame& frame) {
+    if (link.filterDoesNotApply) return false;
     if (!link.filterHandle) return true;
     pcap_pkthdr header{};  // BPF reads the lengths and the bytes, not the time
     header.caplen = static_cast<bpf_u_int32>(frame.data.size());
@@ -137,10 +143,6 @@ void readCaptureFile(RunState& state, const std::string& name) {
             showProgress(state.progress, shownName, number, bytes, source.position(), fileSize);
         const InputLink* link = links.find(captured.linkType);
         if (!link) break;
-        if (!link->decodable) {
-            ++state.skippedLinkType;
-            continue;
-        }
         if (!passesFilter(*link, captured)) continue;
 
         FrameInfo frame;

@@ -6,11 +6,13 @@
 
 namespace siftcap {
 
-bool renderFrame(FrameDecoder& decoder, const FrameInfo& frame, std::span<const uint8_t> data, int linkType,
-                 std::string_view input, const FramePlacement& placement, std::FILE* out) {
+DecodeOutcome renderFrame(FrameDecoder& decoder, const FrameInfo& frame, std::span<const uint8_t> data, int linkType,
+                          std::string_view input, const FramePlacement& placement, std::FILE* out) {
     std::span<const DecodedLine> lines;
+    DecodeOutcome outcome = DecodeOutcome::kDecoded;
     if (frame.capturedLength > 0) {
-        if (!decodeFrame(decoder, data, linkType)) return false;
+        outcome = decodeFrame(decoder, data, linkType);
+        if (outcome == DecodeOutcome::kRefused) return outcome;
         lines = decoder.lines;
     }
     const bool summary = decoder.request.mode == NETSIFT_MODE_SUMMARY;
@@ -21,7 +23,19 @@ bool renderFrame(FrameDecoder& decoder, const FrameInfo& frame, std::span<const 
         if (summary) writeTextSummary(out, frame, lines);
         else writeTextFrame(out, frame, lines, placement.startsBlock);
     }
-    return true;
+    return outcome;
+}
+
+std::size_t largestFrameOutput(const Options& options, std::string_view input) {
+    constexpr std::size_t kHeader = 160;     // number, time, lengths, the notes on them
+    constexpr std::size_t kEscaped = 6;      // "\u00XX" for one byte
+    constexpr std::size_t kLineKeys = 96;    // a line's keys, position and punctuation
+    constexpr std::size_t kNameWidth = 14;   // the name column of a field line
+    const RequestSettings& request = options.request;
+    const std::size_t lines = request.mode == NETSIFT_MODE_SUMMARY ? 1 : std::size_t{request.lineLimit};
+    const std::size_t width = request.lineWidth;
+    if (!options.json) return kHeader + input.size() + lines * (width + 1);
+    return kHeader + kEscaped * input.size() + lines * (kLineKeys + kEscaped * (2 * width + kNameWidth));
 }
 
 void Batch::add(const FrameInfo& frame, const uint8_t* data, std::size_t count, int linkType,
@@ -37,6 +51,8 @@ void Batch::clear() {
     output.clear();
     ends.clear();
     refused = SIZE_MAX;
+    shownAsData = 0;
+    frameLimit = 0;
     done = false;
 }
 
@@ -59,10 +75,13 @@ void runBatch(FrameDecoder& decoder, Batch& batch) {
     for (std::size_t i = 0; i < batch.jobs.size(); ++i) {
         const FrameJob& job = batch.jobs[i];
         const std::span<const uint8_t> bytes(batch.frameBytes.data() + job.bytesAt, job.byteCount);
-        if (!renderFrame(decoder, job.frame, bytes, job.linkType, batch.input, job.placement, stream)) {
+        const DecodeOutcome outcome =
+            renderFrame(decoder, job.frame, bytes, job.linkType, batch.input, job.placement, stream);
+        if (outcome == DecodeOutcome::kRefused) {
             batch.refused = i;
             break;
         }
+        if (outcome == DecodeOutcome::kShownAsData) ++batch.shownAsData;
         std::fflush(stream);
         batch.ends.push_back(batch.output.size());
     }
@@ -72,8 +91,14 @@ void runBatch(FrameDecoder& decoder, Batch& batch) {
 
 std::unique_ptr<Batch> DecodePool::fresh() {
     std::lock_guard<std::mutex> hold(lock_);
-    if (spare_.empty()) return std::make_unique<Batch>();
-    std::unique_ptr<Batch> batch = std::move(spare_.back());
+    if (spare_.empty()) {
+        // Room for the most a batch holds, once: the buffers never grow past it.
+        auto batch = std::make_unique<Batch>();
+        batch->frameBytes.reserve(kBatchBytes + kMaxRequestFrame);
+        batch->output.reserve(kBatchOutputBytes);
+        return batch;
+    }
+    auto batch = std::move(spare_.back());
     spare_.pop_back();
     return batch;
 }

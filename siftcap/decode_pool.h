@@ -1,7 +1,8 @@
 // Decoding on several threads: the frames of a capture go out in batches to threads that
 // each own a session, and come back as formatted text that is written in capture order.
-// At most a fixed number of batches are out at once, so memory stays bounded however long
-// the capture.
+// At most a fixed number of batches are out at once, and each holds at most a fixed number
+// of bytes of frames and of text, so memory stays bounded however long the capture and
+// whatever the options.
 #pragma once
 
 #include <condition_variable>
@@ -28,10 +29,10 @@ struct FramePlacement {
     bool startsBlock = false;  // no blank line above its header
 };
 
-// Decodes one frame and writes it as placed. False when the library refused the request
-// (nothing is written then).
-bool renderFrame(FrameDecoder& decoder, const FrameInfo& frame, std::span<const uint8_t> data, int linkType,
-                 std::string_view input, const FramePlacement& placement, std::FILE* out);
+// Decodes one frame and writes it as placed. Nothing is written when the library refused
+// the request.
+DecodeOutcome renderFrame(FrameDecoder& decoder, const FrameInfo& frame, std::span<const uint8_t> data, int linkType,
+                          std::string_view input, const FramePlacement& placement, std::FILE* out);
 
 struct FrameJob {
     FrameInfo frame;             // frame.file stays valid while its input is read
@@ -50,12 +51,19 @@ struct Batch {
     std::string output;                // the jobs' text, in order
     std::vector<std::size_t> ends;     // where each job's text ends in output
     std::size_t refused = SIZE_MAX;    // the first job the library refused
+    std::size_t shownAsData = 0;       // jobs before it whose link type has no description
+    std::size_t frameLimit = 0;        // jobs it takes before it is sent
     bool done = false;
 
     void add(const FrameInfo& frame, const uint8_t* data, std::size_t count, int linkType,
              const FramePlacement& placement);
     void clear();
 };
+
+// The most text one frame of the input can give with these options: its header, every
+// line as long as the width allows and, in JSON, every character of the text, the field and
+// the value escaped to six.
+std::size_t largestFrameOutput(const Options& options, std::string_view input);
 
 class DecodePool {
 public:
@@ -65,9 +73,13 @@ public:
     DecodePool(const DecodePool&) = delete;
     DecodePool& operator=(const DecodePool&) = delete;
 
-    // Batches to fill before one is sent and how many may be out at once.
+    // What one batch may hold, and how many may be out at once. A batch is sent when it
+    // holds kBatchFrames frames, or kBatchBytes of frame bytes (the last frame may pass
+    // that by one request's worth), or as many frames as could give kBatchOutputBytes of
+    // text at their longest (largestFrameOutput).
     static constexpr std::size_t kBatchFrames = 256;
     static constexpr std::size_t kBatchBytes = 1 << 20;
+    static constexpr std::size_t kBatchOutputBytes = 1 << 20;
     std::size_t maxOut() const { return 2 * threads_.size(); }
 
     // An empty batch: a finished one given back, or a new one.

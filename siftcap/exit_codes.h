@@ -12,6 +12,7 @@ enum ExitCode : int {
     kExitBrokenCapture = 6,   // an input is cut or corrupt after its header
     kExitLiveFailed = 7,      // an interface could not be opened, listed or read
     kExitOutputFailed = 8,    // standard output could not be written
+    kExitNotDecoded = 9,      // nothing else went wrong, but some frames were shown as data only
 };
 
 }  // namespace siftcap

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "siftcap/link_types.h"
+
 namespace siftcap {
 
 namespace {
@@ -48,6 +50,7 @@ FrameDecoder& FrameDecoder::operator=(FrameDecoder&& other) noexcept {
         request = other.request;
         buffer = std::move(other.buffer);
         lines = std::move(other.lines);
+        note = std::move(other.note);
         request.lines = buffer.data();  // a moved vector keeps its storage
     }
     return *this;
@@ -80,13 +83,10 @@ FrameDecoder makeFrameDecoder(const std::string& dataDir, const RequestSettings&
     return decoder;
 }
 
-bool decodeFrame(FrameDecoder& decoder, std::span<const uint8_t> frame, int linkType) {
-    DecodeRequest& request = decoder.request;
-    request.frame = frame.data();
-    request.frameLength = static_cast<uint16_t>(std::min(frame.size(), kMaxRequestFrame));
-    decoder.lines.clear();
-    if (netsift_decode_link(decoder.session, &request, linkType) == NETSIFT_REFUSED) return false;
-
+namespace {
+// Reads the request's lines out of the buffer into decoder.lines, never past the pool.
+void collectLines(FrameDecoder& decoder) {
+    const DecodeRequest& request = decoder.request;
     const uint8_t* base = decoder.buffer.data();
     const size_t lineLimit = request.lineLimit & 0xFF;
     const size_t count = std::min<size_t>(request.lineCount, lineLimit);
@@ -111,18 +111,64 @@ bool decodeFrame(FrameDecoder& decoder, std::span<const uint8_t> frame, int link
         line.valueMask = record.valueMask;
         decoder.lines.push_back(line);
     }
-    // Dump lines, and the single empty line of a decode that found nothing to show, carry
-    // no position (the library leaves their records' position bytes as they were). In
-    // decode mode every other line comes from a field: an empty separator never comes
-    // first, so an empty line alone is always the empty decode. A summary line always
-    // names the protocol it ends with.
+}
+
+bool isDump(uint8_t mode) { return mode == NETSIFT_MODE_HEX || mode == NETSIFT_MODE_CHARS; }
+
+// A frame of a link type the library has no description for: the note, then (in decode
+// mode) its bytes as the hex dump, within the line limit; a summary is the note alone.
+DecodeOutcome showAsData(FrameDecoder& decoder, int linkType) {
+    DecodeRequest& request = decoder.request;
+    const uint8_t mode = request.mode;
+    const uint16_t lineLimit = request.lineLimit;
+    if (mode == NETSIFT_MODE_DECODE && lineLimit > 1) {
+        request.mode = NETSIFT_MODE_HEX;
+        request.lineLimit = static_cast<uint16_t>(lineLimit - 1);
+        const int served = netsift_decode(decoder.session, &request);
+        if (served != NETSIFT_REFUSED) collectLines(decoder);
+        request.mode = mode;
+        request.lineLimit = lineLimit;
+        if (served == NETSIFT_REFUSED) return DecodeOutcome::kRefused;
+    }
+    composeUndecodedNote(linkType, decoder.note);
+    if (decoder.note.size() > request.lineWidth) decoder.note.resize(request.lineWidth);
+    DecodedLine note;
+    note.text = decoder.note;
+    decoder.lines.insert(decoder.lines.begin(), note);
+    return DecodeOutcome::kShownAsData;
+}
+}  // namespace
+
+DecodeOutcome decodeFrame(FrameDecoder& decoder, std::span<const uint8_t> frame, int linkType) {
+    DecodeRequest& request = decoder.request;
+    request.frame = frame.data();
+    request.frameLength = static_cast<uint16_t>(std::min(frame.size(), kMaxRequestFrame));
+    decoder.lines.clear();
+    // A dump shows bytes whatever their link, so it needs no description of the link.
+    if (isDump(request.mode)) {
+        if (netsift_decode(decoder.session, &request) == NETSIFT_REFUSED) return DecodeOutcome::kRefused;
+        collectLines(decoder);
+        return DecodeOutcome::kDecoded;
+    }
+    if (netsift_decode_link(decoder.session, &request, linkType) == NETSIFT_REFUSED) {
+        // Every request siftcap makes is well formed, so the library refuses only a link
+        // type it has no description for; Ethernet it always has.
+        if (linkType == NETSIFT_LINKTYPE_ETHERNET) return DecodeOutcome::kRefused;
+        return showAsData(decoder, linkType);
+    }
+    collectLines(decoder);
+
+    // The single empty line of a decode that found nothing to show carries no position
+    // (the library leaves its record's position bytes as they were). In decode mode every
+    // other line comes from a field: an empty separator never comes first, so an empty
+    // line alone is always the empty decode. A summary line always names the protocol it
+    // ends with.
     const bool isDecode = request.mode == NETSIFT_MODE_DECODE;
     const bool onlyEmptyLine = decoder.lines.size() == 1 && decoder.lines.front().text.empty();
-    for (auto& line : decoder.lines)
-        line.hasPosition = (isDecode && !onlyEmptyLine) || request.mode == NETSIFT_MODE_SUMMARY;
+    for (auto& line : decoder.lines) line.hasPosition = !(isDecode && onlyEmptyLine);
     if (isDecode)
         for (size_t i = 0; i < decoder.lines.size(); ++i) splitFieldLine(decoder.lines[i], i + 1 == decoder.lines.size());
-    return true;
+    return DecodeOutcome::kDecoded;
 }
 
 }  // namespace siftcap

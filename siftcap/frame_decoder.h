@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,14 +39,24 @@ struct FrameDecoder {
     DecodeRequest request{};
     std::vector<uint8_t> buffer;         // OutputLine records, then the text pool
     std::vector<DecodedLine> lines;      // the lines of the last frame, pointing into buffer
+    std::string note;                    // the first line of a frame shown as data
 };
 
 // Opens a session over dataDir. On failure the decoder has no session and error holds
 // the library's line naming the file and what is wrong with it.
 FrameDecoder makeFrameDecoder(const std::string& dataDir, const RequestSettings& settings, std::string& error);
 
+enum class DecodeOutcome {
+    kDecoded,      // the library served the request as asked
+    kShownAsData,  // decode or summary of a link type without a description: a note and the bytes
+    kRefused,      // the library refused the request; no lines
+};
+
 // Decodes the first kMaxRequestFrame bytes of a non-empty frame of the given capture link
-// type (LINKTYPE_* numbering) into decoder.lines. False when the library refused it.
-bool decodeFrame(FrameDecoder& decoder, std::span<const uint8_t> frame, int linkType);
+// type (LINKTYPE_* numbering) into decoder.lines. Dumps do not read the link header, so
+// they serve every link type; a decode of a link type the library has no description for
+// is the note "LINK  link type N (NAME) not decoded" and the frame's hex dump (a summary,
+// the note alone), lines without positions.
+DecodeOutcome decodeFrame(FrameDecoder& decoder, std::span<const uint8_t> frame, int linkType);
 
 }  // namespace siftcap

@@ -1,6 +1,8 @@
 #include "siftcap/frame_output.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,21 +11,33 @@ namespace siftcap {
 
 namespace {
 
-void writeJsonString(std::FILE* out, std::string_view text) {
-    std::fputc('"', out);
+void appendJsonString(std::string& block, std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    block.push_back('"');
     for (unsigned char c : text) {
         if (c == '"' || c == '\\') {
-            std::fputc('\\', out);
-            std::fputc(c, out);
+            block.push_back('\\');
+            block.push_back(static_cast<char>(c));
         } else if (c < 0x20 || c > 0x7E) {
             // Line texts are 8-bit with no stated character set: every byte outside
             // printable ASCII goes out as its own code point, so the JSON stays valid.
-            std::fprintf(out, "\\u%04X", c);
+            const char escaped[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+            block.append(escaped, sizeof escaped);
         } else {
-            std::fputc(c, out);
+            block.push_back(static_cast<char>(c));
         }
     }
-    std::fputc('"', out);
+    block.push_back('"');
+}
+
+// The numbers of an object: a few short fields, so one small piece of text holds them.
+[[gnu::format(printf, 2, 3)]] void appendFormatted(std::string& block, const char* format, ...) {
+    char text[160];
+    va_list values;
+    va_start(values, format);
+    const int length = std::vsnprintf(text, sizeof text, format, values);
+    va_end(values);
+    if (length > 0) block.append(text, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof text - 1));
 }
 
 bool isCut(const FrameInfo& frame) { return frame.originalLength > frame.capturedLength; }
@@ -69,38 +83,45 @@ void writeTextSummary(std::FILE* out, const FrameInfo& frame, std::span<const De
 void writeJsonFrame(std::FILE* out, const FrameInfo& frame, std::span<const DecodedLine> lines, bool summary) {
     char time[netsift::capture::kCaptureTimeTextSize];
     netsift::capture::formatCaptureTime(frame.time, time);
-    std::fputc('{', out);
+    // As in text mode, the object is composed first and goes out in one write: a stream
+    // call per character takes the stream's lock each time, which costs the decoding
+    // threads more than the decode.
+    thread_local std::string block;  // one per decoding thread; keeps its capacity
+    block.clear();
+    block.push_back('{');
     if (!frame.file.empty()) {
-        std::fputs("\"file\": ", out);
-        writeJsonString(out, frame.file);
-        std::fputs(", ", out);
+        block.append("\"file\": ");
+        appendJsonString(block, frame.file);
+        block.append(", ");
     }
-    std::fprintf(out, "\"frame\": %" PRIu64 ", \"time\": \"%s\", \"length\": %" PRIu32, frame.number, time,
-                 frame.capturedLength);
-    if (isCut(frame)) std::fprintf(out, ", \"original_length\": %" PRIu32, frame.originalLength);
-    if (isOverLong(frame)) std::fprintf(out, ", \"decoded_length\": %zu", kMaxRequestFrame);
+    appendFormatted(block, "\"frame\": %" PRIu64 ", \"time\": \"%s\", \"length\": %" PRIu32, frame.number, time,
+                    frame.capturedLength);
+    if (isCut(frame)) appendFormatted(block, ", \"original_length\": %" PRIu32, frame.originalLength);
+    if (isOverLong(frame)) appendFormatted(block, ", \"decoded_length\": %zu", kMaxRequestFrame);
     if (summary && !lines.empty()) {
-        std::fputs(", \"summary\": ", out);
-        writeJsonString(out, lines.front().text);
+        block.append(", \"summary\": ");
+        appendJsonString(block, lines.front().text);
     }
-    std::fputs(", \"lines\": [", out);
+    block.append(", \"lines\": [");
     bool firstLine = true;
     for (const auto& line : lines) {
-        std::fputs(firstLine ? "{\"text\": " : ", {\"text\": ", out);
+        block.append(firstLine ? "{\"text\": " : ", {\"text\": ");
         firstLine = false;
-        writeJsonString(out, line.text);
+        appendJsonString(block, line.text);
         if (line.isField) {
-            std::fputs(", \"field\": ", out);
-            writeJsonString(out, line.field);
-            std::fputs(", \"value\": ", out);
-            writeJsonString(out, line.value);
+            block.append(", \"field\": ");
+            appendJsonString(block, line.field);
+            block.append(", \"value\": ");
+            appendJsonString(block, line.value);
         }
         if (line.hasPosition)
-            std::fprintf(out, ", \"layer\": %u, \"offset\": %d, \"length\": %u, \"mask\": %u", line.layerIndex,
-                         line.frameOffset, line.byteLength, line.valueMask);
-        std::fputc('}', out);
+            appendFormatted(block, ", \"layer\": %u, \"offset\": %d, \"length\": %u, \"mask\": %u",
+                            unsigned{line.layerIndex}, int{line.frameOffset}, unsigned{line.byteLength},
+                            unsigned{line.valueMask});
+        block.push_back('}');
     }
-    std::fputs("]}\n", out);
+    block.append("]}\n");
+    std::fwrite(block.data(), 1, block.size(), out);
 }
 
 }  // namespace siftcap

@@ -6,31 +6,49 @@
 
 namespace siftcap {
 
-int captureLinkType(int dlt) {
-    switch (dlt) {
-        case DLT_NULL: return NETSIFT_LINKTYPE_NULL;
-        case DLT_EN10MB: return NETSIFT_LINKTYPE_ETHERNET;
+namespace {
+struct KnownLink {
+    int dlt;       // as libpcap gives it on this system
+    int linkType;  // as capture files and the library number it
+};
+
+// The link types the shipped data files describe.
+constexpr KnownLink kDescribed[] = {
+    {DLT_NULL, NETSIFT_LINKTYPE_NULL},
+    {DLT_EN10MB, NETSIFT_LINKTYPE_ETHERNET},
 #ifdef DLT_RAW
-        case DLT_RAW: return NETSIFT_LINKTYPE_RAW;
+    {DLT_RAW, NETSIFT_LINKTYPE_RAW},
 #endif
-        case NETSIFT_LINKTYPE_RAW: return NETSIFT_LINKTYPE_RAW;
+    {NETSIFT_LINKTYPE_RAW, NETSIFT_LINKTYPE_RAW},
 #ifdef DLT_LOOP
-        case DLT_LOOP: return NETSIFT_LINKTYPE_LOOP;
+    {DLT_LOOP, NETSIFT_LINKTYPE_LOOP},
 #endif
 #ifdef DLT_LINUX_SLL
-        case DLT_LINUX_SLL: return NETSIFT_LINKTYPE_LINUX_SLL;
+    {DLT_LINUX_SLL, NETSIFT_LINKTYPE_LINUX_SLL},
 #endif
 #ifdef DLT_LINUX_SLL2
-        case DLT_LINUX_SLL2: return NETSIFT_LINKTYPE_LINUX_SLL2;
+    {DLT_LINUX_SLL2, NETSIFT_LINKTYPE_LINUX_SLL2},
 #endif
 #ifdef DLT_IPV4
-        case DLT_IPV4: return NETSIFT_LINKTYPE_IPV4;
+    {DLT_IPV4, NETSIFT_LINKTYPE_IPV4},
 #endif
 #ifdef DLT_IPV6
-        case DLT_IPV6: return NETSIFT_LINKTYPE_IPV6;
+    {DLT_IPV6, NETSIFT_LINKTYPE_IPV6},
 #endif
-        default: return -1;
-    }
+};
+
+const KnownLink* findDescribed(int dlt) {
+    for (const KnownLink& known : kDescribed)
+        if (known.dlt == dlt) return &known;
+    return nullptr;
+}
+}  // namespace
+
+int captureLinkType(int dlt) {
+    const KnownLink* known = findDescribed(dlt);
+    // Every other DLT_ number libpcap hands out for a file is the file's own LINKTYPE_
+    // number: it translates only the few that differ between systems.
+    return known ? known->linkType : dlt;
 }
 
 int dltOfFileLinkType(int linkType) {
@@ -45,22 +63,16 @@ int dltOfFileLinkType(int linkType) {
     }
 }
 
-bool canDecodeLinkType(int linkType) { return captureLinkType(linkType) >= 0; }
+bool canDecodeLinkType(int linkType) { return findDescribed(linkType) != nullptr; }
 
-std::string describeLinkType(int linkType) {
-    std::string text = "link type " + std::to_string(linkType);
-    const char* name = pcap_datalink_val_to_name(linkType);
-    const char* description = pcap_datalink_val_to_description(linkType);
-    if (name) {
-        text += " (";
-        text += name;
-        if (description) {
-            text += ", ";
-            text += description;
-        }
-        text += ')';
+void composeUndecodedNote(int linkType, std::string& note) {
+    note = "LINK  link type " + std::to_string(linkType);
+    if (const char* name = pcap_datalink_val_to_name(linkType)) {
+        note += " (";
+        note += name;
+        note += ')';
     }
-    return text;
+    note += " not decoded";
 }
 
 }  // namespace siftcap

@@ -17,7 +17,9 @@ int captureLinkType(int dlt);
 // names take it.
 int dltOfFileLinkType(int linkType);
 
-// "link type 12 (RAW, Raw IP)": the number and, when libpcap knows them, its names.
-std::string describeLinkType(int linkType);
+// The line that stands first in a frame the library has no description for, whose bytes
+// follow as a hex dump: "LINK  link type 105 (IEEE802_11) not decoded". Composed into
+// note, which keeps its capacity from frame to frame.
+void composeUndecodedNote(int linkType, std::string& note);
 
 }  // namespace siftcap

@@ -57,14 +57,15 @@ bool applyFilter(RunState& state, pcap_t* capture, const char* interface) {
 }
 
 // The interface's own link type when siftcap can decode it, else the first decodable one
-// among those the interface also offers; -1 when there is none.
+// among those the interface also offers; when there is none, its own, whose frames are
+// shown as data.
 int chooseLinkType(pcap_t* capture) {
     const int own = pcap_datalink(capture);
     if (canDecodeLinkType(own)) return own;
     int* offered = nullptr;
     const int count = pcap_list_datalinks(capture, &offered);
-    int chosen = -1;
-    for (int i = 0; i < count && chosen < 0; ++i)
+    int chosen = own;
+    for (int i = 0; i < count && chosen == own; ++i)
         if (canDecodeLinkType(offered[i]) && pcap_set_datalink(capture, offered[i]) == 0) chosen = offered[i];
     if (count > 0) pcap_free_datalinks(offered);
     return chosen;
@@ -128,15 +129,7 @@ void captureLive(RunState& state) {
         std::fprintf(stderr, "siftcap: %s: warning: %s: %s\n", interface, pcap_statustostr(activation),
                      pcap_geterr(capture));
 
-    // Refused before the first frame: frames that could not be decoded would never count
-    // towards --count, and the capture would never end.
     const int linkType = chooseLinkType(capture);
-    if (linkType < 0) {
-        reportFault(state, kExitLiveFailed, "%s: cannot capture: %s cannot be decoded", interface,
-                    describeLinkType(pcap_datalink(capture)).c_str());
-        pcap_close(capture);
-        return;
-    }
     if (!applyFilter(state, capture, interface)) {
         pcap_close(capture);
         return;

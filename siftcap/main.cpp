@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     // Capture files decode on several threads, one session each; a live capture keeps
     // one, where each frame is written as soon as it is decoded.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned jobs = options.jobs ? options.jobs : cores;
+    const unsigned jobs = options.jobs ? options.jobs : std::min(cores, kMaxJobs);
     if (options.interface.empty() && jobs > 1) {
         std::vector<FrameDecoder> decoders;
         decoders.push_back(std::move(state.decoder));

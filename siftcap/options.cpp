@@ -26,7 +26,6 @@ enum LongOnly : int {
     kOptVersion,
 };
 
-constexpr uint64_t kMaxJobs = 256;
 
 constexpr option kLongOptions[] = {
     {"read", required_argument, nullptr, 'r'},
@@ -114,7 +113,7 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
                 break;
             case 'j':
                 if (auto n = parseCount(value, 1, kMaxJobs)) options.jobs = static_cast<unsigned>(*n);
-                else return badValue("--jobs", value, "a number of threads from 1 to 256");
+                else return badValue("--jobs", value, "a number of threads from 1 to " + std::to_string(kMaxJobs));
                 break;
             case kOptSkip:
                 if (auto n = parseCount(value, 0, UINT64_MAX)) options.skip = *n;
@@ -182,8 +181,10 @@ void printUsage(std::FILE* out) {
         "Usage: siftcap [options] FILE...\n"
         "       siftcap [options] -i INTERFACE\n"
         "       siftcap -D\n"
-        "Decodes the Ethernet frames of pcap and pcapng captures, or of a live interface,\n"
-        "into readable lines with the NetSift library.\n"
+        "Decodes the frames of pcap and pcapng captures, or of a live interface, into\n"
+        "readable lines with the NetSift library: Ethernet, Linux cooked (v1 and v2),\n"
+        "BSD and OpenBSD loopback and raw IP frames field by field; frames of other link\n"
+        "types as a note and their hex dump (the dumps serve every link type).\n"
         "\n"
         "Input:\n"
         "  FILE                     a pcap or pcapng capture file; - reads standard input\n"
@@ -218,7 +219,8 @@ void printUsage(std::FILE* out) {
         "  -V                       the same as --detail full\n"
         "      --titles on|off      a banner of asterisks around each layer title (default on)\n"
         "      --separators on|off  a blank line before each layer, and the separator fields\n"
-        "                           (default on)\n"
+        "                           (default on); while titles are on each layer keeps\n"
+        "                           its blank line, as either switch brings it\n"
         "      --payload on|off     the data behind the headers (default on)\n"
         "      --width N            most characters in one line, 1 to 255 (default 60, the\n"
         "                           longest line of the shipped data files; the\n"
@@ -237,8 +239,10 @@ void printUsage(std::FILE* out) {
         "                           summary as \"summary\" (see docs/siftcap.md)\n"
         "\n"
         "Threads:\n"
-        "  -j, --jobs N             decode capture files on N threads (default: one per\n"
-        "                           core); the output is the same, in capture order\n"
+        "  -j, --jobs N             decode capture files on N threads, 1 to 32 (default:\n"
+        "                           one per core, at most 32); the output is the same,\n"
+        "                           in capture order, and memory stays within about\n"
+        "                           5 MiB per thread\n"
         "\n"
         "Data files:\n"
         "      --data-dir DIR       read PROTOCOL.PTC and SYSTEM.BIN from DIR only; without\n"
@@ -253,6 +257,8 @@ void printUsage(std::FILE* out) {
         "  2  bad command line or filter       6  an input is cut or corrupt in the middle\n"
         "  3  data files or library not found  7  live capture failed\n"
         "  4  an input cannot be opened        8  standard output cannot be written\n"
+        "  9  nothing else went wrong, but frames of a link type the data files do not\n"
+        "     describe were shown as a note and their hex dump\n"
         "When several inputs fail, siftcap goes on with the next and exits with the first code.\n",
         out);
 }

@@ -17,6 +17,9 @@ inline constexpr uint8_t kDefaultLineWidth = 60;
 // otherwise.
 inline constexpr uint8_t kSummaryLineWidth = 255;
 inline constexpr uint8_t kMaxLineLimit = 255;
+// Decoding threads for capture files. Each one holds a few MiB of batches (docs/siftcap.md,
+// Threads); beyond this many the single writer of the output is the limit anyway.
+inline constexpr unsigned kMaxJobs = 32;
 
 // Everything a decode request holds that the user may choose.
 struct RequestSettings {
@@ -41,7 +44,7 @@ struct Options {
     RequestSettings request;
     bool json = false;
     std::string dataDir;
-    unsigned jobs = 0;  // decoding threads for capture files; 0: one per core
+    unsigned jobs = 0;  // decoding threads for capture files; 0: one per core, at most kMaxJobs
     bool help = false;
     bool version = false;
 };

@@ -42,14 +42,6 @@ void reportFault(RunState& state, int exitCode, const char* format, ...) {
     keepFirstFault(state, exitCode);
 }
 
-void reportLinkType(RunState& state, std::string_view input, int linkType) {
-    std::fflush(stdout);
-    clearProgress(state.progress);
-    std::fprintf(stderr, "siftcap: %.*s: %s cannot be decoded; its frames are skipped\n", static_cast<int>(input.size()),
-                 input.data(), describeLinkType(linkType).c_str());
-    std::fflush(stderr);
-}
-
 namespace {
 // Decides where the frame's text goes from the frames before it, and counts it shown.
 FramePlacement placeFrame(RunState& state) {
@@ -80,6 +72,7 @@ void writeBatch(RunState& state, const Batch& batch) {
                              : batch.refused == 0     ? 0
                                                       : batch.ends[batch.refused - 1];
     if (kept > 0) std::fwrite(batch.output.data(), 1, kept, stdout);
+    state.shownAsData += batch.shownAsData;
     if (outputFailed(state)) return;
     if (batch.refused != SIZE_MAX)
         reportRefused(state, batch.input, batch.refused < batch.jobs.size() ? batch.jobs[batch.refused].frame.number : 0);
@@ -114,19 +107,24 @@ FrameVerdict handleFrame(RunState& state, const FrameInfo& frame, const uint8_t*
         if (!state.filling) {
             state.filling = state.pool->fresh();
             state.filling->input = input;
+            const std::size_t largest = largestFrameOutput(*state.options, input);
+            state.filling->frameLimit =
+                std::clamp<std::size_t>(DecodePool::kBatchOutputBytes / largest, 1, DecodePool::kBatchFrames);
         }
         state.filling->add(frame, data, kept, state.linkType, placement);
-        if (state.filling->jobs.size() >= DecodePool::kBatchFrames ||
+        if (state.filling->jobs.size() >= state.filling->frameLimit ||
             state.filling->frameBytes.size() >= DecodePool::kBatchBytes || state.stop)
             sendFilling(state);
         return state.stop ? FrameVerdict::kStop : FrameVerdict::kGoOn;
     }
 
-    if (!renderFrame(state.decoder, frame, std::span<const uint8_t>(data, kept), state.linkType, input, placement,
-                     stdout)) {
+    const DecodeOutcome outcome = renderFrame(state.decoder, frame, std::span<const uint8_t>(data, kept), state.linkType,
+                                              input, placement, stdout);
+    if (outcome == DecodeOutcome::kRefused) {
         reportRefused(state, input, frame.number);
         return FrameVerdict::kStop;
     }
+    if (outcome == DecodeOutcome::kShownAsData) ++state.shownAsData;
     if (outputFailed(state)) return FrameVerdict::kStop;
     return state.stop ? FrameVerdict::kStop : FrameVerdict::kGoOn;
 }
@@ -141,9 +139,13 @@ void finishInput(RunState& state) {
 int finishRun(RunState& state) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) outputFailed(state);
     clearProgress(state.progress);
-    if (state.skippedLinkType > 0)
-        std::fprintf(stderr, "siftcap: %" PRIu64 " frames shown, %" PRIu64 " skipped (link type not decoded)\n",
-                     state.shown, state.skippedLinkType);
+    // Frames shown as data are no fault, but a run that leaves some undecoded says so, and
+    // its exit code tells it when nothing worse happened.
+    if (state.shownAsData > 0) {
+        std::fprintf(stderr, "siftcap: %" PRIu64 " of %" PRIu64 " frames not decoded (link type not described), shown as data\n",
+                     state.shownAsData, state.shown);
+        keepFirstFault(state, kExitNotDecoded);
+    }
     return state.exitCode;
 }
 

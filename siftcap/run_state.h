@@ -23,7 +23,7 @@ struct RunState {
     bool severalInputs = false;
     uint64_t passed = 0;           // frames that passed the filter, for --skip
     uint64_t shown = 0;
-    uint64_t skippedLinkType = 0;
+    uint64_t shownAsData = 0;      // frames of a link type without a description
     bool firstOutput = true;
     bool inputNamed = false;       // the "==> NAME <==" line of the current input is out
     bool stop = false;             // --count reached, or a fault that ends the run
@@ -39,9 +39,6 @@ FrameVerdict handleFrame(RunState& state, const FrameInfo& frame, const uint8_t*
 // Prints "siftcap: " and the message on standard error, after everything printed so far,
 // and keeps the code when it is the run's first fault.
 [[gnu::format(printf, 3, 4)]] void reportFault(RunState& state, int exitCode, const char* format, ...);
-
-// A link type whose frames cannot be decoded, told once per input file.
-void reportLinkType(RunState& state, std::string_view input, int linkType);
 
 // Writes every frame the pool still holds, in order; the end of each input calls it,
 // since a frame's text refers to its input.

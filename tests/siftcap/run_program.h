@@ -35,6 +35,7 @@ struct RunResult {
     int exitCode = -1;  // 128 + signal when the child was killed
     std::string out;
     std::string err;
+    long maxResidentKiB = 0;  // the child's peak resident memory, when it ended by itself
 };
 
 RunResult runProgram(const ProgramRun& run);

@@ -147,7 +147,7 @@ TEST_F(SiftcapTest, AnOddTimeShowsAsSuchInEveryForm) {
 }
 
 // A pcapng file may mix link types: each frame is decoded and filtered as its own
-// interface's link type says, and a link type that cannot be decoded is told once.
+// interface's link type says, and one without a description is shown as data.
 TEST_F(SiftcapTest, EachFrameIsDecodedAndFilteredByItsInterfacesLinkType) {
     const Bytes dns = udpFrame(1024, 53, "query");
     const Bytes snmp = udpFrame(2000, 161, "get");
@@ -166,23 +166,30 @@ TEST_F(SiftcapTest, EachFrameIsDecodedAndFilteredByItsInterfacesLinkType) {
                                          .enhanced(2, 6000000, rawSnmp)
                                          .bytes());
     const auto all = siftcap({"-s", "--width", "40", path("mixed.pcapng")});
-    EXPECT_EQ(all.exitCode, 0);
+    EXPECT_EQ(all.exitCode, 9);
     EXPECT_EQ(splitLines(all.out), (std::vector<std::string>{
                                        "1 1970-01-01T00:00:01.000000Z UDP   10.0.0.1.1024 > 10.0.0.2.53(domain",
                                        "2 1970-01-01T00:00:02.000000Z UDP   10.0.0.1.1024 > 10.0.0.2.53(domain",
                                        "3 1970-01-01T00:00:03.000000Z UDP   10.0.0.1.2000 > 10.0.0.2.161(snmp)",
-                                       "4 1970-01-01T00:00:04.000000Z UDP   10.0.0.1.2000 > 10.0.0.2.161(snmp)"}));
-    const auto err = splitLines(all.err);
-    ASSERT_EQ(err.size(), 2u) << all.err;
-    EXPECT_TRUE(err[0].starts_with("siftcap: " + path("mixed.pcapng") + ": link type 147 ")) << err[0];
-    EXPECT_EQ(err[1], "siftcap: 4 frames shown, 2 skipped (link type not decoded)");
+                                       "4 1970-01-01T00:00:04.000000Z UDP   10.0.0.1.2000 > 10.0.0.2.161(snmp)",
+                                       "5 1970-01-01T00:00:05.000000Z LINK  link type 147 (USER0) not decoded",
+                                       "6 1970-01-01T00:00:06.000000Z LINK  link type 147 (USER0) not decoded"}));
+    EXPECT_EQ(splitLines(all.err), (std::vector<std::string>{
+                                       "siftcap: 2 of 6 frames not decoded (link type not described), shown as data"}));
 
     // The filter reads the link header of each frame's own type.
+    // A link type the filter cannot read passes none of its frames, and says so once.
     const auto filtered = siftcap({"-s", "--width", "40", "-f", "udp port 161", path("mixed.pcapng")});
     EXPECT_EQ(filtered.exitCode, 0);
     EXPECT_EQ(splitLines(filtered.out), (std::vector<std::string>{
                                             "3 1970-01-01T00:00:03.000000Z UDP   10.0.0.1.2000 > 10.0.0.2.161(snmp)",
                                             "4 1970-01-01T00:00:04.000000Z UDP   10.0.0.1.2000 > 10.0.0.2.161(snmp)"}));
+    const auto filteredErr = splitLines(filtered.err);
+    ASSERT_EQ(filteredErr.size(), 1u) << filtered.err;
+    EXPECT_TRUE(filteredErr[0].starts_with("siftcap: " + path("mixed.pcapng") +
+                                           ": filter \"udp port 161\" does not apply to link type 147: "))
+        << filteredErr[0];
+    EXPECT_TRUE(filteredErr[0].ends_with("; its frames are left out")) << filteredErr[0];
 }
 
 }  // namespace

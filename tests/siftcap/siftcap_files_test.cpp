@@ -1,4 +1,5 @@
 // siftcap over capture files: formats, cut and empty frames, link types, broken inputs.
+#include <fcntl.h>
 #include <pcap/pcap.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,29 +102,84 @@ TEST_F(SiftcapTest, FramesOverTheRequestLimitAreDecodedOverTheirFirst65535Bytes)
     EXPECT_EQ(json[0].at("lines").items.size(), 255u);
 }
 
-TEST_F(SiftcapTest, LinkTypesTheLibraryCannotDecodeAreToldOnceAndCountedAsSkipped) {
-    const auto ether = udpFrame(1, 2, "radio");
-    writePcap(path("radio.pcap"), DLT_IEEE802_11, {at(ether, 0, 0), at(ether, 1, 0), at(ether, 2, 0)});
+// Frames of a link type the data files do not describe: a dump shows them as any other;
+// a decode shows a note and the hex dump, a summary the note. Every frame is shown and
+// counted, the run says how many were not decoded and exits with 9, unless a fault gave
+// another code first.
+TEST_F(SiftcapTest, LinkTypesWithoutADescriptionAreShownAsData) {
+    const auto radio = udpFrame(1, 2, "radio");
+    writePcap(path("radio.pcap"), DLT_IEEE802_11, {at(radio, 0, 0), at(radio, 1, 0), at(radio, 2, 0)});
     writePcap(path("ether.pcap"), DLT_EN10MB, {at(udpFrame(1, 2, "a"), 0, 0), at(udpFrame(1, 2, "b"), 1, 0)});
+    const std::string note = "LINK  link type 105 (IEEE802_11) not decoded";
+    const std::string time = "2026-12-13T18:39:58.000000Z";
+    const std::string tally = "siftcap: 3 of 5 frames not decoded (link type not described), shown as data\n";
+    auto withNote = [&](std::vector<std::string> lines) {
+        lines.insert(lines.begin(), note);
+        return lines;
+    };
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> firstFrame;  // the lines of the first radio frame
+        int exitCode;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"-x"}, hexDumpLines(radio), 0, ""},
+        {{"-A"}, {}, 0, ""},  // compared with the Ethernet run below
+        {{}, withNote(hexDumpLines(radio)), 9, tally},
+        {{"--detail", "full", "--titles", "off"}, withNote(hexDumpLines(radio)), 9, tally},
+        {{"--max-lines", "2"}, withNote(hexDumpLines(radio, 1)), 9, tally},
+        {{"--max-lines", "1"}, {note}, 9, tally},
+        {{"--width", "20"}, withNote(hexDumpLines(radio)), 9, tally},
+        {{"-s"}, {"1 " + time + " " + note}, 9, tally},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        auto args = c.options;
+        args.push_back(path("radio.pcap"));
+        args.push_back(path("ether.pcap"));
+        const auto result = siftcap(args);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.err, c.err);
+        auto out = splitLines(result.out);
+        ASSERT_GE(out.size(), 2u);
+        EXPECT_EQ(out[0], "==> " + path("radio.pcap") + " <==");
+        std::vector<std::string> firstFrame = c.firstFrame;
+        if (c.options == std::vector<std::string>{"--width", "20"})
+            for (auto& line : firstFrame) line.resize(std::min<size_t>(line.size(), 20));
+        if (c.options == std::vector<std::string>{"-A"}) {
+            // Exactly the dump of the same bytes behind Ethernet.
+            writePcap(path("same.pcap"), DLT_EN10MB, {at(radio, 0, 0)});
+            firstFrame = splitLines(siftcap({"-A", path("same.pcap")}).out);
+            firstFrame.erase(firstFrame.begin());
+        }
+        if (c.options != std::vector<std::string>{"-s"}) {
+            EXPECT_EQ(out[1], "frame 1, " + time + ", " + std::to_string(radio.size()) + " bytes");
+            out.erase(out.begin(), out.begin() + 2);
+        } else {
+            out.erase(out.begin());
+        }
+        out.resize(std::min(out.size(), firstFrame.size()));
+        EXPECT_EQ(out, firstFrame);
+        // The Ethernet capture after it decodes as ever.
+        EXPECT_NE(result.out.find("==> " + path("ether.pcap") + " <==\n"), std::string::npos);
+    }
 
-    auto result = siftcap({"-x", path("radio.pcap"), path("ether.pcap")});
-    EXPECT_EQ(result.exitCode, 0);
-    const auto err = splitLines(result.err);
-    ASSERT_EQ(err.size(), 2u) << result.err;
-    EXPECT_EQ(err[0], "siftcap: " + path("radio.pcap") +
-                          ": link type 105 (IEEE802_11, 802.11) cannot be decoded; its frames are skipped");
-    EXPECT_EQ(err[1], "siftcap: 2 frames shown, 3 skipped (link type not decoded)");
-    // With several inputs each one's frames come under its name, numbered from 1.
-    const auto out = splitLines(result.out);
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out[0], "==> " + path("ether.pcap") + " <==");
-    EXPECT_EQ(out[1], "frame 1, 2026-12-13T18:39:58.000000Z, 43 bytes");
-    EXPECT_NE(result.out.find("\nframe 2, 2026-12-13T18:39:59.000000Z, 43 bytes\n"), std::string::npos);
+    // In JSON the note and the dump lines carry no position, field or value.
+    auto json = siftcap({"--json", path("radio.pcap")});
+    EXPECT_EQ(json.exitCode, 9);
+    const auto objects = jsonLines(json.out);
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(texts(objects[2]), withNote(hexDumpLines(radio)));
+    for (const auto& line : objects[2].at("lines").items) EXPECT_EQ(line.keys(), std::vector<std::string>{"text"});
 
-    auto json = jsonLines(siftcap({"--json", "-x", path("radio.pcap"), path("ether.pcap")}).out);
-    ASSERT_EQ(json.size(), 2u);
-    EXPECT_EQ(json[1].at("file").text, path("ether.pcap"));
-    EXPECT_EQ(json[1].at("frame").number, 2);
+    // A filter applies to them too; a fault before them keeps its own code.
+    auto filtered = siftcap({"-f", "len > 1000", path("radio.pcap")});
+    EXPECT_EQ(filtered.exitCode, 0);
+    EXPECT_EQ(filtered.out, "");
+    auto missing = siftcap({path("missing.pcap"), path("radio.pcap")});
+    EXPECT_EQ(missing.exitCode, 4);
+    EXPECT_NE(missing.err.find("3 of 3 frames not decoded"), std::string::npos);
 }
 
 // Captures of Linux "any" interfaces, loopback and raw IP decode from their own link
@@ -348,7 +404,7 @@ TEST_F(SiftcapTest, BadCommandLinesAreRefusedWithCodeTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--width", "0"}, {"--width", "256"}, {"--mode", "octal"}, {"--detail", "3"}, {"--titles", "maybe"},
         {"-c", "0"},      {"--skip", "-1"},   {"--max-lines", "0"}, {"--frobnicate"}, {"--width"},
-        {"-B", "0"},      {"--buffer-size", "2097152"}, {"-B", "8M"},
+        {"-B", "0"},      {"--buffer-size", "2097152"}, {"-B", "8M"}, {"-j", "0"}, {"--jobs", "33"},
     };
     for (auto args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -379,6 +435,34 @@ TEST_F(SiftcapTest, HelpExplainsEveryOption) {
     }
 }
 
+// Each decoding thread holds at most a few MiB, however much text a frame gives: here
+// every frame is a full-size one whose every byte JSON escapes to six, shown whole at
+// the widest lines and every field. What eight threads take beyond one stays within the
+// stated 5 MiB a thread. (Sanitizers shadow every allocation; their figures say nothing.)
+TEST_F(SiftcapTest, MemoryStaysWithinItsBoundPerThread) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "memory figures of a sanitized build";
+#else
+    std::vector<CapturedFrame> frames;
+    for (int i = 0; i < 3000; ++i) frames.push_back(at(udpFrame(7, 9, std::string(1472, '\x01')), i / 1000, i % 1000));
+    writePcap(path("wide.pcap"), DLT_EN10MB, frames);
+    auto peakKiB = [&](const char* jobs) {
+        const int sink = ::open("/dev/null", O_WRONLY);
+        ProgramRun run;
+        run.args = {SIFTCAP_PATH, "-j", jobs, "-V", "--json", "--width", "255", path("wide.pcap")};
+        run.stdoutFd = sink;
+        const auto result = runProgram(run);
+        ::close(sink);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return result.maxResidentKiB;
+    };
+    const long one = peakKiB("1");
+    const long eight = peakKiB("8");
+    EXPECT_GT(one, 0);
+    EXPECT_LE(eight - one, 7 * 5 * 1024) << "one thread " << one << " KiB, eight " << eight << " KiB";
+#endif
+}
+
 // Several threads decode batches of frames; what comes out must be exactly what one
 // thread writes, for every output form, with the selection options, over several inputs,
 // and up to a cut in the second input (whose report follows the frames before it).
@@ -392,6 +476,7 @@ TEST_F(SiftcapTest, EveryThreadCountGivesTheOutputOfOneThread) {
     writePcap(path("many.pcap"), DLT_EN10MB, frames);
     frames.resize(700);
     writePcapng(path("second.pcapng"), DLT_EN10MB, frames);
+    writePcap(path("radio.pcap"), DLT_IEEE802_11, std::vector<CapturedFrame>(frames.begin(), frames.begin() + 300));
     const std::string second = readFile(path("second.pcapng"));
     writeFile(path("cut.pcapng"), second.substr(0, second.size() - 30));
 
@@ -403,6 +488,7 @@ TEST_F(SiftcapTest, EveryThreadCountGivesTheOutputOfOneThread) {
         {"-c", "300", path("many.pcap")},
         {"-s", path("many.pcap"), path("cut.pcapng")},
         {"--json", "--summary", "-f", "udp port 53", path("many.pcap")},
+        {"--skip", "100", path("radio.pcap"), path("many.pcap")},
     };
     for (const auto& variant : variants) {
         auto withJobs = [&](const char* jobs) {
