@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "golden_frames.h"
+#include "netsift/netsift.h"
 #include "support/decode_harness.h"
 #include "support/process_access.h"
 
@@ -174,6 +175,33 @@ TEST_P(SpoiledFrames, StayInsideTheFrameAndShowWhatIsSound) {
     for (const auto& text : c.shown)
         EXPECT_NE(all.find(text + "\n"), std::string::npos) << "no line " << text << " in\n" << all;
     for (const auto& text : c.missing) EXPECT_EQ(all.find(text), std::string::npos) << text << " in\n" << all;
+}
+
+// A Linux cooked header's protocol below 0x0100 is one of Linux's packet types (4: 802.2
+// LLC without a length), not an 802.3 length: what follows is data, not an LLC header cut
+// after as many bytes as the type's number.
+TEST(CookedCapture, ALinuxPacketTypeIsNotALength) {
+    netsift_session* session = netsift_open(".", nullptr);
+    ASSERT_NE(session, nullptr);
+    for (int linkType : {NETSIFT_LINKTYPE_LINUX_SLL, NETSIFT_LINKTYPE_LINUX_SLL2}) {
+        std::vector<uint8_t> frame;
+        if (linkType == NETSIFT_LINKTYPE_LINUX_SLL)
+            frame = {0x00, 0x04, 0x00, 0x01, 0x00, 0x06, 0x08, 0x00, 0x20, 0x07, 0x0D, 0x63, 0x00, 0x00, 0x00, 0x04};
+        else
+            frame = {0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x04, 0x06,
+                     0x08, 0x00, 0x20, 0x07, 0x0D, 0x63, 0x00, 0x00};
+        const std::vector<uint8_t> llc = {0x42, 0x42, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00};
+        frame.insert(frame.end(), llc.begin(), llc.end());
+        std::vector<uint8_t> buffer;
+        DecodeRequest request = sampleRequest(frame, buffer);
+        request.detailLevel = NETSIFT_DETAIL_FULL;
+        ASSERT_EQ(netsift_decode_link(session, &request, linkType), 1) << linkType;
+        std::string all;
+        for (const auto& line : storedLines(request)) all += line.text + "\n";
+        EXPECT_NE(all.find("DATA  Data   0/"), std::string::npos) << all;
+        EXPECT_EQ(all.find("LLC"), std::string::npos) << all;
+    }
+    netsift_close(session);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, SpoiledFrames, ::testing::ValuesIn(spoiledCases()),
