@@ -231,6 +231,16 @@ void appendDataAt(Dissection& s, int position) {
     if (!payloadLast && position < viewEnd(s)) append(s, kData, position);
 }
 
+// A value below 1514 handed back where an EtherType goes (a VLAN tag's, an inner MAC
+// header's) is an IEEE 802.3 length: the LLC header behind it is read as behind the MAC
+// header's length, and the length ends what is decodable. The record that shows the
+// length is the graph's, so the MAC header's alternatives stay as they are.
+void lengthHandedBack(Dissection& s) {
+    s.noted[kLengthRecord] = s.noted[kRawFrameRecord] = s.noted[kTypeRecord] = kNoRecord;
+    s.decodableLength = std::min(s.decodableLength, s.shift + 14 + s.type);
+    linkStage(s);
+}
+
 // A header the graph hands back goes to the fixed rules; otherwise the bytes behind the
 // walk are the payload.
 void afterGraph(Dissection& s, const GraphResult& result) {
@@ -245,6 +255,7 @@ void afterGraph(Dissection& s, const GraphResult& result) {
         s.type = static_cast<uint16_t>(result.value);
         s.sapPair = false;
         s.handedBack = true;
+        if (s.type < kFirstEtherType) lengthHandedBack(s);
         networkStage(s);
         break;
     case graph::kHandoffIpProtocol:

@@ -85,6 +85,19 @@ int64_t lineLength(const GraphWalk& walk, int start, int bound, bool withEnd) {
     return 0;
 }
 
+// A BGP AS path read with 2-byte AS numbers: segments of a type 1 to 4, a count and that
+// many numbers, which must end exactly at the bound (a path of 4-byte numbers read so
+// almost never does). 0 otherwise, and for an empty path. Each segment moves forward.
+int64_t as2PathLength(const GraphWalk& walk, int start, int bound) {
+    int p = start;
+    while (p < bound) {
+        const uint8_t type = walk.at(p);
+        if (type < 1 || type > 4) return 0;
+        p += 2 + 2 * walk.at(p + 1);
+    }
+    return p == bound ? p - start : 0;
+}
+
 // The value of an expression at position; fromFrame tells whether it read the frame.
 int64_t evaluate(const Expr& e, const GraphWalk& walk, int position, int bound, bool& fromFrame) {
     fromFrame = false;
@@ -102,6 +115,7 @@ int64_t evaluate(const Expr& e, const GraphWalk& walk, int position, int bound, 
     case kExprBerSize: value = berSize(walk, at, bound); break;
     case kExprLine: value = lineLength(walk, at, bound, true); break;
     case kExprLineText: value = lineLength(walk, at, bound, false); break;
+    case kExprAs2Path: value = as2PathLength(walk, at, bound); break;
     default: return 0;
     }
     fromFrame = true;

@@ -97,7 +97,8 @@ inline constexpr uint8_t kExprBerHeader = 0x83;  // a BER identifier byte and it
 inline constexpr uint8_t kExprBerSize = 0x84;    // a whole BER element: header and content
 inline constexpr uint8_t kExprLine = 0x85;       // a text line up to and including its LF
 inline constexpr uint8_t kExprLineText = 0x86;   // the same line without its LF and a CR before it
-inline constexpr uint8_t kLastExprKind = 0x86;
+inline constexpr uint8_t kExprAs2Path = 0x87;    // a BGP AS path of 2-byte AS numbers that fills the bytes to the bound
+inline constexpr uint8_t kLastExprKind = 0x87;
 inline constexpr unsigned kExprBytes = 8;  // u8 width or kind, i8 at, u16 scale, i16 add, u16 mask
 
 // A selector of this width is the state's mask itself: a value the state stands for (the

@@ -7,7 +7,7 @@ for review with `tshark -V -r FILE`.
 """
 import sys
 
-from scapy.all import (ARP, DNS, DNSQR, Dot1AD, Dot1Q, Ether, ICMPv6DestUnreach, ICMPv6EchoRequest,
+from scapy.all import (ARP, DNS, DNSQR, Dot1AD, Dot1Q, Ether, LLC, SNAP, STP, ICMPv6DestUnreach, ICMPv6EchoRequest,
                        ICMPv6MLReport, ICMPv6MLReport2, ICMPv6MLDMultAddrRec, ICMPv6ND_NS,
                        ICMPv6ND_RA, ICMPv6NDOptMTU, ICMPv6NDOptPrefixInfo, ICMPv6NDOptRDNSS,
                        ICMPv6NDOptSrcLLAddr, ICMPv6PacketTooBig, ICMPv6ND_NA, ICMPv6ND_Redirect,
@@ -34,6 +34,21 @@ FRAMES = [
      "802.1ad service tag (VLAN 200, drop eligible) over an 802.1Q tag (VLAN 10), then ARP.",
      Ether(dst="ff:ff:ff:ff:ff:ff", src=MAC_A) / Dot1AD(prio=3, id=1, vlan=200) / Dot1Q(vlan=10)
      / ARP(op=1, hwsrc=MAC_A, psrc="192.9.200.25", pdst="192.9.200.26")),
+    ("vlan-llc-stp",
+     "802.1Q tag (priority 7, VLAN 5) whose type/length field is an 802.3 length of 39: "
+     "LLC 42/42 and a rapid spanning tree BPDU, then padding to 60 bytes.",
+     Ether(dst="01:80:c2:00:00:00", src=MAC_R) / Dot1Q(prio=7, vlan=5, type=39)
+     / LLC(dsap=0x42, ssap=0x42, ctrl=3)
+     / STP(version=2, bpdutype=2, bpduflags=0x3C, rootid=32768, rootmac="00:00:0c:12:34:00", pathcost=0,
+           bridgeid=32773, bridgemac="00:00:0c:12:34:00", portid=0x8004, age=0, maxage=20, hellotime=2,
+           fwddelay=15)
+     / Raw(b"\x00" + bytes(3))),
+    ("qinq-snap",
+     "802.1ad service tag (VLAN 300) over an 802.1Q tag (VLAN 5) whose length opens LLC "
+     "AA/AA and SNAP (OUI 0, protocol ARP): an ARP reply, then padding to 64 bytes.",
+     Ether(dst=MAC_A, src=MAC_B) / Dot1AD(vlan=300) / Dot1Q(vlan=5, type=36)
+     / LLC(dsap=0xAA, ssap=0xAA, ctrl=3) / SNAP(OUI=0, code=0x0806)
+     / ARP(op=2, hwsrc=MAC_B, psrc="192.9.200.26", hwdst=MAC_A, pdst="192.9.200.25") / Raw(bytes(6))),
     ("tcp-timestamps",
      "IPv4 TCP segment with PSH: No-Operation, No-Operation, Timestamps, then 18 bytes of data.",
      eth() / IP(src="192.9.200.25", dst="192.9.200.26", id=0x0202, tos=0x02)
@@ -241,6 +256,16 @@ FRAMES += [
          ext=[TLS_Ext_ServerName(servernames=[ServerName(servername=b"intranet.example")]),
               TLS_Ext_Unknown(type=0x0023, val=b""),
               TLS_Ext_ExtendedMasterSecret()]))),
+    ("tls-ccs-finished",
+     "TLS 1.2 ChangeCipherSpec, then the encrypted Finished in a handshake record of 40 "
+     "bytes whose first 8 (the explicit nonce, 0) read as an empty hello_request.",
+     web_client(443, sport=40031, seq=601)
+     / Raw(b"\x14\x03\x03\x00\x01\x01" + b"\x16\x03\x03\x00\x28" + bytes(8) + bytes(range(0xD0, 0xF0)))),
+    ("tls-encrypted-finished",
+     "An encrypted Finished alone in a segment from port 443: its first bytes read as "
+     "type 22 and a length of 15929033, which the record of 40 bytes cannot hold.",
+     web_server(443, dport=40031, seq=701)
+     / Raw(b"\x16\x03\x03\x00\x28" + bytes.fromhex("16f30cc9") + bytes(range(0x50, 0x74)))),
 ]
 
 
@@ -787,6 +812,36 @@ FRAMES += [
     ("bgp-no-marker",
      "A segment on port 179 that starts inside a message (no marker): data.",
      bgp_segment(BGP_UPDATE[30:60], 40175)),
+    ("bgp-update-as2",
+     "BGP UPDATE of a session of 2-byte AS numbers: an AS_PATH of a sequence (200, 1, "
+     "23456) and a set (300, 400), AGGREGATOR with a 2-byte AS, AS4_PATH and "
+     "AS4_AGGREGATOR, two communities, two large communities, then a /24.",
+     bgp_segment(bgp_message(2, bgp_update(
+         b"",
+         bgp_attribute(0x40, 1, b"\x00")
+         + bgp_attribute(0x40, 2, struct.pack("!BBHHH", 2, 3, 200, 1, 23456) + struct.pack("!BBHH", 1, 2, 300, 400))
+         + bgp_attribute(0x40, 3, bytes([192, 9, 200, 2]))
+         + bgp_attribute(0xC0, 7, struct.pack("!H4s", 23456, bytes([192, 9, 200, 2])))
+         + bgp_attribute(0xC0, 17, struct.pack("!BBIII", 2, 3, 200, 1, 4200000001))
+         + bgp_attribute(0xC0, 18, struct.pack("!I4s", 4200000001, bytes([192, 9, 200, 2])))
+         + bgp_attribute(0xC0, 8, struct.pack("!HHI", 200, 10, 0xFFFFFF01))
+         + bgp_attribute(0xC0, 32, struct.pack("!III", 4200000001, 1, 2) + struct.pack("!III", 200, 0, 4294967295)),
+         b"\x18\xc6\x33\x64")), 40176)),
+    ("bgp-mp-prefixes",
+     "BGP UPDATE with MP_REACH_NLRI for IPv4 unicast (a 4-byte next hop, a /16 and a /32) "
+     "and MP_UNREACH_NLRI for IPv6 unicast: ::/0, a /32, a /63, a /128, then a length of "
+     "129 that no prefix has.",
+     bgp_segment(bgp_message(2, bgp_update(
+         b"",
+         bgp_attribute(0x40, 1, b"\x00")
+         + bgp_attribute(0x40, 2, struct.pack("!BBI", 2, 1, 65001))
+         + bgp_attribute(0x80, 14, struct.pack("!HBB4sB", 1, 1, 4, bytes([192, 9, 200, 1]), 0)
+                         + b"\x10\x0a\x01" + b"\x20\xc0\x09\xc8\x19")
+         + bgp_attribute(0x80, 15, struct.pack("!HB", 2, 1) + b"\x00" + b"\x20\x20\x01\x0d\xb8"
+                         + b"\x3f\x20\x01\x0d\xb8\x00\x01\x00\x02"
+                         + b"\x80\x20\x01\x0d\xb8\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01"
+                         + b"\x81\x20\x01"),
+         b"")), 40177, client=False)),
 ]
 
 

@@ -1,5 +1,5 @@
-// DHCP, NTP, LLDP and spanning tree BPDUs through the shipped data files, on frames
-// spoiled the ways captures spoil them: lists without their end, lengths past the frame,
+// DHCP, NTP, LLDP, spanning tree BPDUs, LLC frames behind VLAN tags and BGP paths
+// through the shipped data files, on frames spoiled the ways captures spoil them: lists without their end, lengths past the frame,
 // headers cut short. Whatever the bytes, every line stays inside the frame, the walk
 // ends where the bytes do, and what is sound before the fault is still shown.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "golden_frames.h"
+#include "netsift/netsift.h"
 #include "support/decode_harness.h"
 #include "support/process_access.h"
 
@@ -43,8 +44,55 @@ struct SpoiledCase {
     std::vector<std::string> missing;  // texts no line may hold
 };
 
+// Sets the type/length field of a VLAN tag: bytes 16-17 of a frame with one tag, 20-21
+// for the inner tag of two.
+void setTagLength(std::vector<uint8_t>& frame, uint16_t value, std::size_t at = 16) {
+    frame[at] = static_cast<uint8_t>(value >> 8);
+    frame[at + 1] = static_cast<uint8_t>(value);
+}
+
 std::vector<SpoiledCase> spoiledCases() {
     return {
+        // A tag's type/length field: below 1514 a length (the LLC frame behind is read, and
+        // ends what is decodable), from 1514 on a type, as in a MAC header.
+        {"a tag length of 1513 still opens the LLC header", "vlan-llc-stp",
+         [](auto& f) { setTagLength(f, 1513); },
+         {"VLAN  Length         1513", "LLC   DSAP           42 (Spanning Tree BPDU)"},
+         {"VLAN  Type"}},
+        {"a tag length of 1504 (0x05E0) opens the LLC header", "vlan-llc-stp",
+         [](auto& f) { setTagLength(f, 0x05E0); },
+         {"VLAN  Length         1504", "STP   BPDU type      02 (Rapid/Multiple Spanning Tree)"},
+         {"VLAN  Type"}},
+        {"a tag type/length of 1514 is a type", "vlan-llc-stp",
+         [](auto& f) { setTagLength(f, 1514); },
+         {"VLAN  Type           05.EA"},
+         {"VLAN  Length", "LLC   ", "STP   "}},
+        {"a tag type/length of 0x05FF is a type", "vlan-llc-stp",
+         [](auto& f) { setTagLength(f, 0x05FF); },
+         {"VLAN  Type           05.FF"},
+         {"VLAN  Length", "LLC   ", "STP   "}},
+        {"a tag length shorter than the LLC frame ends what is decodable there", "qinq-snap",
+         [](auto& f) { setTagLength(f, 8, 20); },
+         {"VLAN  Length         8", "SNAP  Protocol ID    08.06 (ARP)"},
+         {"ARP   Operation", "DATA"}},
+        // AS numbers of 2 or 4 bytes, by whether the path read with 2-byte numbers fills
+        // the attribute exactly.
+        {"an AS_PATH whose 2-byte reading does not fill it is read with 4-byte numbers", "bgp-update-as2",
+         [](auto& f) { replaceOnce(f, {0x01, 0x02, 0x01, 0x2C}, {0x01, 0x01, 0x01, 0x2C}); },
+         {"BGP   Segment count  3 (4-byte AS numbers)", "BGP   AS number      13107201"},
+         {"BGP   AS number      23456\n"}},
+        {"an AS_PATH segment of an unknown type is read with 4-byte numbers", "bgp-update-as2",
+         [](auto& f) { replaceOnce(f, {0x02, 0x03, 0x00, 0xC8, 0x00, 0x01, 0x5B}, {0x05, 0x03, 0x00, 0xC8, 0x00, 0x01, 0x5B}); },
+         {"BGP   Segment type   5", "BGP   Segment count  3 (4-byte AS numbers)", "BGP   AS number      13107201"},
+         {"BGP   AS number      23456\n"}},
+        {"an AGGREGATOR of 7 bytes is shown as bytes", "bgp-update-as2",
+         [](auto& f) { replaceOnce(f, {0xC0, 0x07, 0x06}, {0xC0, 0x07, 0x05}); },
+         {"BGP   Attr. type     7 (AGGREGATOR)"},
+         {"BGP   Aggregator AS  23456"}},
+        {"the NLRI of a family without prefixes here is bytes", "bgp-mp-prefixes",
+         [](auto& f) { replaceOnce(f, {0x00, 0x02, 0x01, 0x00, 0x20}, {0x00, 0x02, 0x80, 0x00, 0x20}); },
+         {"BGP   SAFI           128 (Labeled VPN unicast)", "BGP   NLRI           00.20.20.01.0D.B8.3F.20"},
+         {"BGP   Prefix         2001:db8::\n"}},
         {"a DHCP option list without End runs to the datagram's end", "dhcp-ack",
          [](auto& f) { cutDatagram(f, f.size() - 1); },
          {"DHCP  DNS server     192.9.200.54"},
@@ -127,6 +175,33 @@ TEST_P(SpoiledFrames, StayInsideTheFrameAndShowWhatIsSound) {
     for (const auto& text : c.shown)
         EXPECT_NE(all.find(text + "\n"), std::string::npos) << "no line " << text << " in\n" << all;
     for (const auto& text : c.missing) EXPECT_EQ(all.find(text), std::string::npos) << text << " in\n" << all;
+}
+
+// A Linux cooked header's protocol below 0x0100 is one of Linux's packet types (4: 802.2
+// LLC without a length), not an 802.3 length: what follows is data, not an LLC header cut
+// after as many bytes as the type's number.
+TEST(CookedCapture, ALinuxPacketTypeIsNotALength) {
+    netsift_session* session = netsift_open(".", nullptr);
+    ASSERT_NE(session, nullptr);
+    for (int linkType : {NETSIFT_LINKTYPE_LINUX_SLL, NETSIFT_LINKTYPE_LINUX_SLL2}) {
+        std::vector<uint8_t> frame;
+        if (linkType == NETSIFT_LINKTYPE_LINUX_SLL)
+            frame = {0x00, 0x04, 0x00, 0x01, 0x00, 0x06, 0x08, 0x00, 0x20, 0x07, 0x0D, 0x63, 0x00, 0x00, 0x00, 0x04};
+        else
+            frame = {0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x04, 0x06,
+                     0x08, 0x00, 0x20, 0x07, 0x0D, 0x63, 0x00, 0x00};
+        const std::vector<uint8_t> llc = {0x42, 0x42, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00};
+        frame.insert(frame.end(), llc.begin(), llc.end());
+        std::vector<uint8_t> buffer;
+        DecodeRequest request = sampleRequest(frame, buffer);
+        request.detailLevel = NETSIFT_DETAIL_FULL;
+        ASSERT_EQ(netsift_decode_link(session, &request, linkType), 1) << linkType;
+        std::string all;
+        for (const auto& line : storedLines(request)) all += line.text + "\n";
+        EXPECT_NE(all.find("DATA  Data   0/"), std::string::npos) << all;
+        EXPECT_EQ(all.find("LLC"), std::string::npos) << all;
+    }
+    netsift_close(session);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, SpoiledFrames, ::testing::ValuesIn(spoiledCases()),

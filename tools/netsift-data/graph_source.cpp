@@ -60,7 +60,7 @@ struct ExprKindName {
 };
 constexpr ExprKindName kExprKinds[] = {
     {"name", kExprName}, {"ber-header", kExprBerHeader}, {"ber-size", kExprBerSize},
-    {"line", kExprLine}, {"line-text", kExprLineText},
+    {"line", kExprLine}, {"line-text", kExprLineText}, {"as2-path", kExprAs2Path},
 };
 
 std::optional<int16_t> addOf(std::string_view text) {
@@ -291,7 +291,7 @@ struct GraphParse {
                 const auto e = parseExpr(value);
                 if (!e) {
                     fail(key + "=" + value + " is not a number, rest, AT:WIDTH[&MASK][*SCALE][+ADD] (WIDTH 1-4, MASK up to 0xFFFF), "
-                         "or name:, ber-header:, ber-size:, line:, line-text: AT[+ADD]");
+                         "or name:, ber-header:, ber-size:, line:, line-text:, as2-path: AT[+ADD]");
                     continue;
                 }
                 (key == "length" ? state.length : key == "enter" ? state.enter : key == "advance" ? state.advance : state.decodable) = *e;
