@@ -7,6 +7,7 @@
 
 #include "output/decode_state.h"
 #include "files/name_file.h"
+#include "files/name_lookup.h"
 #include "files/protocol_file.h"
 #include "support/decode_harness.h"
 #include "support/process_access.h"
@@ -62,6 +63,30 @@ TEST(ShippedData, WithoutTheGraphStoreTheFixedRulesDecodeAlone) {
         const std::string text = decodeText();
         EXPECT_EQ(text.find("VLAN") != std::string::npos, graph) << text;
         EXPECT_NE(text.find("MAC"), std::string::npos) << text;
+        EXPECT_EQ(globalVarsDestroy(), 1);
+        setStoreAllocator(nullptr, nullptr);
+    }
+}
+
+// Without the name extension store the library still starts, and the directory's tables
+// name alone: a vendor prefix only the extension tables hold (00-00-0A, Omron) goes
+// unnamed, one of table 1 keeps its name.
+TEST(ShippedData, WithoutTheNameExtensionStoreTheDirectoryNamesAlone) {
+    const uint8_t extensionOnly[6] = {0x00, 0x00, 0x0A, 0x12, 0x34, 0x56};
+    const uint8_t inTableOne[6] = {0x08, 0x00, 0x20, 0x12, 0x34, 0x56};
+    for (int failing : {0, 5}) {
+        allocations = 0;
+        failAt = failing;
+        setStoreAllocator(failingAllocate, nullptr);
+        ASSERT_EQ(globalVarsInit(), 1) << failing;
+        const bool extensions = failing == 0;
+        EXPECT_EQ(processState().data.nameExtensionBuffer != nullptr, extensions);
+        EXPECT_EQ(processState().data.nameExtensions.loaded, extensions);
+        AddressNameBuffer composed;
+        const char* name = nameHardwareAddress(loadedFiles(), composed, extensionOnly, nullptr);
+        EXPECT_EQ(std::string(name ? name : "(none)"), extensions ? "Omron_123456" : "(none)");
+        name = nameHardwareAddress(loadedFiles(), composed, inTableOne, nullptr);
+        EXPECT_NE(name, nullptr);
         EXPECT_EQ(globalVarsDestroy(), 1);
         setStoreAllocator(nullptr, nullptr);
     }
