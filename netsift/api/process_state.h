@@ -19,7 +19,7 @@ struct ProcessState {
     // directory's files.
     bool protocolFileMissing = false;
     bool nameFileMissing = false;
-    DataFiles data;                      // inside descriptionBuffer and nameBuffer
+    DataFiles data;                      // inside its stores (descriptions, names, graph, name extensions)
     uint8_t* fieldListBuffer = nullptr;  // the decoder's field-list store
     Decoder decoder{&data, nullptr};
 };

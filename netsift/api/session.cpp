@@ -2,7 +2,6 @@
 // sessions opened on the same unchanged files, and a decoder of their own.
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -28,6 +27,7 @@ struct LoadedFolder {
     std::unique_ptr<uint8_t[]> descriptionStore{new uint8_t[kDescriptionBufferSize]};
     std::unique_ptr<uint8_t[]> nameStore{new uint8_t[kNameBufferSize]};
     std::unique_ptr<uint8_t[]> graphStore{new uint8_t[graph::kStoreBytes]};
+    std::unique_ptr<uint8_t[]> nameExtensionStore{new uint8_t[names::kStoreBytes]};
     DataFiles data;
 };
 
@@ -70,20 +70,26 @@ std::shared_ptr<const LoadedFolder> loadFolder(const std::string& protocolPath, 
     folder->data.descriptionBuffer = folder->descriptionStore.get();
     folder->data.nameBuffer = folder->nameStore.get();
     folder->data.graphBuffer = folder->graphStore.get();
+    folder->data.nameExtensionBuffer = folder->nameExtensionStore.get();
     struct Step {
         const std::string& path;
         LoadOutcome (*load)(DataFiles&, const char*);
     } const steps[] = {{protocolPath, loadProtocolFile}, {namePath, loadNameFile}};
     for (const Step& step : steps) {
-        errno = 0;
         const LoadOutcome outcome = step.load(folder->data, step.path.c_str());
         if (outcome.status == LoadStatus::loaded) continue;
-        if (outcome.status == LoadStatus::missing && errno != 0) {
-            const std::string reason = std::string("cannot be opened (") + std::strerror(errno) + ")";
+        if (outcome.systemError != 0) {
+            const std::string reason = std::string("cannot be opened (") + std::strerror(outcome.systemError) + ")";
             writeError(errbuf, step.path, reason.c_str());
         } else {
             writeError(errbuf, step.path, outcome.reason);
         }
+        return nullptr;
+    }
+    // The fixed loader takes whatever trees a file holds; a session promises the names
+    // are right, so a broken tree (a damaged file) refuses it.
+    if (const std::string fault = brokenNameTree(folder->data); !fault.empty()) {
+        writeError(errbuf, namePath, fault.c_str());
         return nullptr;
     }
     return folder;

@@ -25,15 +25,15 @@ StoreReleaser releaseStore = std::free;
 
 void releaseAll(ProcessState& state) {
     // Forgetting each store as it is freed makes a second globalVarsDestroy harmless.
-    for (uint8_t** store :
-         {&state.data.descriptionBuffer, &state.data.nameBuffer, &state.fieldListBuffer, &state.data.graphBuffer}) {
+    for (uint8_t** store : {&state.data.descriptionBuffer, &state.data.nameBuffer, &state.fieldListBuffer,
+                            &state.data.graphBuffer, &state.data.nameExtensionBuffer}) {
         if (*store) releaseStore(*store);
         *store = nullptr;
     }
     state.data.descriptionsLoaded = 0;
     state.data.templateTable = nullptr;
     state.data.graph = {};
-    for (auto& slot : state.data.nameDirectory) slot = {0, nullptr, 0};
+    forgetNameTables(state.data);
     state.decoder.attach(&state.data, nullptr);
 }
 
@@ -47,7 +47,8 @@ void loadCurrentDirectory(ProcessState& state) {
 
 int initialise(ProcessState& state) {
     state.protocolFileMissing = state.nameFileMissing = false;
-    state.data.descriptionBuffer = state.data.nameBuffer = state.fieldListBuffer = state.data.graphBuffer = nullptr;
+    state.data.descriptionBuffer = state.data.nameBuffer = state.fieldListBuffer = state.data.graphBuffer =
+        state.data.nameExtensionBuffer = nullptr;
     struct { uint8_t** store; std::size_t size; } const plan[] = {
         {&state.data.descriptionBuffer, kDescriptionBufferSize},
         {&state.data.nameBuffer, kNameBufferSize},
@@ -60,9 +61,11 @@ int initialise(ProcessState& state) {
             return NETSIFT_REFUSED;
         }
     }
-    // The parse graph's store comes last and is not needed to work: without it the
+    // The parse graph's store comes after them and is not needed to work: without it the
     // fixed rules decode alone, as with a file that has no graph.
     state.data.graphBuffer = static_cast<uint8_t*>(allocateStore(graph::kStoreBytes));
+    // So does the name extension store: without it the directory's tables name alone.
+    state.data.nameExtensionBuffer = static_cast<uint8_t*>(allocateStore(names::kStoreBytes));
     state.decoder.attach(&state.data, state.fieldListBuffer);
     loadCurrentDirectory(state);
     return NETSIFT_OK;

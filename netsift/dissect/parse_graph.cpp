@@ -197,7 +197,7 @@ void nameField(const GraphWalk& walk, const FieldRecord& first, uint16_t type, F
     const char* name = nullptr;
     if (walk.data && first.nameTableNo != 0 && !(type & 0x8000)) {
         const uint8_t key[2] = {static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type)};
-        name = lookupName(*walk.data, key, sizeof key, first.nameTableNo);
+        name = lookupName(*walk.data, key, sizeof key, recordNameTable(*walk.data, first));
     }
     char composed[sizeof record.fieldName];
     if (!name) {

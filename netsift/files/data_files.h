@@ -1,5 +1,5 @@
 // What the two data files load: the layer names and templates of PROTOCOL.PTC and the
-// name tables of SYSTEM.BIN, inside two stores that the owner of the record provides.
+// name tables of SYSTEM.BIN, inside stores that the owner of the record provides.
 // Written only while loading; read-only afterwards, so any number of decodes on any
 // number of threads may read one DataFiles at once.
 #pragma once
@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "files/field_record.h"
+#include "files/name_extension_format.h"
 
 namespace netsift {
 
@@ -43,6 +45,16 @@ struct LoadedGraph {
     uint16_t recordCount = 0;
 };
 
+// The name extension section as loaded: its tables inside the name extension store,
+// each one's tree checked at load (see name_tree.h). A directory table's continuations
+// are chained: firstContinuation[slot], then nextContinuation[table] until kNoTable.
+struct NameExtensions {
+    bool loaded = false;  // the file has a sound section: records may name its tables
+    NameTableSlot tables[names::kExtensionTables] = {};
+    uint16_t firstContinuation[kNameTableSlots] = {};
+    uint16_t nextContinuation[names::kExtensionTables] = {};
+};
+
 // The records of graph template templateNumber (kTemplateCount or above): false when the
 // graph has no such template.
 bool graphTemplate(const LoadedGraph& graph, unsigned templateNumber, TemplateEntry& entry);
@@ -51,11 +63,13 @@ struct DataFiles {
     uint8_t* descriptionBuffer = nullptr;  // kDescriptionBufferSize bytes, or null
     uint8_t* nameBuffer = nullptr;         // kNameBufferSize bytes, or null
     uint8_t* graphBuffer = nullptr;        // graph::kStoreBytes bytes, or null: no graph is loaded
+    uint8_t* nameExtensionBuffer = nullptr;  // names::kStoreBytes bytes, or null: no extension tables
     uint8_t descriptionsLoaded = 0;        // 1 once PROTOCOL.PTC was read whole and passed every check
     StringTable layerShortNames;
     StringTable layerTitles;
     const TemplateEntry* templateTable = nullptr;  // kTemplateCount entries inside descriptionBuffer
     NameTableSlot nameDirectory[kNameTableSlots] = {};
+    NameExtensions nameExtensions;  // the extension tables behind the directory's, when the file has them
     LoadedGraph graph;  // the parse graph behind the templates, when the file has one
     // Each layer index's column as lines show it (five characters of the short name, then
     // blanks to six), prepared when the descriptions load so that a line copies it. Kept
@@ -68,6 +82,7 @@ enum class LoadStatus { loaded, missing, corrupt };
 struct LoadOutcome {
     LoadStatus status = LoadStatus::loaded;
     const char* reason = "";
+    int systemError = 0;  // errno of a file that could not be opened, else 0
 };
 
 // The layer column of a line and the title of a layer banner; null when the file has no
@@ -93,8 +108,18 @@ LoadOutcome loadProtocolFile(DataFiles& data, const char* path);
 enum class GraphLoad { none, loaded, unsound };
 GraphLoad loadParseGraph(LoadedGraph& graph, std::FILE* file, uint8_t* store, std::size_t room);
 
-// Reads SYSTEM.BIN at path into data.nameBuffer and fills the directory. A table record
-// cut short ends the load, keeping the tables read before it (reported as corrupt).
+// Reads SYSTEM.BIN at path into data.nameBuffer and fills the directory, then reads the
+// extension section that may follow into data.nameExtensionBuffer. A table record cut
+// short ends the load, keeping the tables read before it (reported as corrupt); an
+// extension section that is cut, does not fit or is not sound is ignored whole, the
+// directory's tables staying (reported as corrupt too).
 LoadOutcome loadNameFile(DataFiles& data, const char* path);
+
+// Forgets the loaded name tables, directory and extensions alike.
+void forgetNameTables(DataFiles& data);
+
+// The first name table whose tree is broken, as "table 5: node 12 lies outside the
+// table" or "extension table 3: ...", or an empty text when every tree is sound.
+std::string brokenNameTree(const DataFiles& data);
 
 }  // namespace netsift

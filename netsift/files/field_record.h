@@ -11,13 +11,15 @@ namespace netsift {
 struct FieldRecord {
     char fieldName[15];     // NUL-padded; lines show at most 14 characters
     uint8_t layerIndex;     // entry of layerShortNames (and layerTitles for title records)
-    uint8_t visibility;     // bits 0-2: detail levels shown at; 0x10: needs one byte of data;
-                            // bits 5-6: the record's role in a frame's one-line summary
+    uint8_t visibility;     // bits 0-2: detail levels shown at; 0x08: named by an extension
+                            // table; 0x10: needs one byte of data; bits 5-6: the record's
+                            // role in a frame's one-line summary
     int16_t frameOffset;    // first byte of the field in the frame
     uint8_t byteLength;
     uint8_t displayType;    // bits 0-6: DisplayType; 0x80: the value is named by nameTableNo
     uint8_t recordKind;     // RecordKind
-    uint8_t nameTableNo;    // name table (below 142) or selector (142-255)
+    uint8_t nameTableNo;    // name table (below 142) or selector (142-255); with 0x08 in
+                            // visibility, an extension table
     uint8_t bitRange;       // high nibble: first bit shown (0 = MSB); low nibble: bits shown
     uint8_t valueMask;      // ANDed with value bytes before they are shown
     uint8_t repeatCount;    // shown again and again, byteLength apart
@@ -35,6 +37,9 @@ static_assert(sizeof(TemplateEntry) == 5, "TemplateEntry is a count byte and a 3
 #endif
 
 constexpr uint8_t kVisibilityLevels = 0x07;
+// The value is named by the extension table numbered nameTableNo (see
+// name_extension_format.h) instead of the directory's table of that number.
+constexpr uint8_t kVisibilityExtensionNames = 0x08;
 constexpr uint8_t kVisibilityNeedsData = 0x10;
 // The record's role in a frame's one-line summary (bits 5-6); the detail levels ignore it.
 constexpr uint8_t kVisibilityRoleMask = 0x60;

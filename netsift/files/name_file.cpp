@@ -1,10 +1,14 @@
-// Loading SYSTEM.BIN into the name store and filling the name table directory. The
-// tables are not interpreted here; the lookups read them.
+// Loading SYSTEM.BIN into the name store and filling the name table directory, then the
+// extension section behind the directory's tables into a store of its own. The tables
+// are not interpreted here; the lookups read them.
 #include "files/name_file.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "files/data_file_open.h"
 #include "files/file_layout.h"
+#include "files/name_tree.h"
 
 namespace netsift {
 
@@ -55,18 +59,93 @@ LoadOutcome readTables(DataFiles& data, std::FILE* file) {
     return outcome;
 }
 
+enum class ExtensionLoad { none, loaded, unsound };
+
+// The extension section behind the last table record, read whole into the store and
+// taken only when every part of it is sound: its mark and version, every table record
+// there and inside the store, each number below 256 and given once, each continued table
+// a directory number, and no table empty.
+ExtensionLoad readExtensions(NameExtensions& extensions, std::FILE* file, uint8_t* store) {
+    using namespace names;
+    extensions = {};
+    if (!store) return ExtensionLoad::none;
+    uint8_t header[kSectionHeaderBytes];
+    const std::size_t headerRead = std::fread(header, 1, sizeof header, file);
+    if (headerRead == 0) return ExtensionLoad::none;
+    if (headerRead != sizeof header || std::memcmp(header, kSectionMark, sizeof kSectionMark) != 0 ||
+        wordAt(header + 8) != kSectionVersion)
+        return ExtensionLoad::unsound;
+    const unsigned tableCount = wordAt(header + 10);
+    if (tableCount > kExtensionTables) return ExtensionLoad::unsound;
+    NameExtensions loaded;
+    for (uint16_t& first : loaded.firstContinuation) first = kNoTable;
+    for (uint16_t& next : loaded.nextContinuation) next = kNoTable;
+    uint16_t* lastContinuation[kNameTableSlots] = {};
+    std::size_t fill = 0;
+    for (unsigned t = 0; t < tableCount; ++t) {
+        uint8_t tableHeader[kTableHeaderBytes];
+        if (!readExactly(file, tableHeader, sizeof tableHeader)) return ExtensionLoad::unsound;
+        const unsigned number = wordAt(tableHeader), continues = wordAt(tableHeader + 2);
+        const std::size_t byteLength = wordAt(tableHeader + 4);
+        if (number >= kExtensionTables || loaded.tables[number].present || byteLength == 0 ||
+            (continues != kContinuesNone && continues >= kNameTableSlots) || byteLength > kStoreBytes - fill)
+            return ExtensionLoad::unsound;
+        uint8_t* table = store + fill;
+        if (!readExactly(file, table, byteLength)) return ExtensionLoad::unsound;
+        fill += byteLength;
+        loaded.tables[number] = {1, table, static_cast<uint16_t>(byteLength)};
+        if (continues != kContinuesNone) {
+            // In file order, so the compiler decides which continuation is searched first.
+            uint16_t*& last = lastContinuation[continues];
+            *(last ? last : &loaded.firstContinuation[continues]) = static_cast<uint16_t>(number);
+            last = &loaded.nextContinuation[number];
+        }
+    }
+    loaded.loaded = true;
+    extensions = loaded;
+    return ExtensionLoad::loaded;
+}
+
+std::string treeFaultText(const char* kind, unsigned number, const NameTableSlot& slot) {
+    if (!slot.present) return {};
+    const TreeFault fault = checkNameTree(slot.table, slot.byteLength, storedKeyLength(slot.table, slot.byteLength));
+    if (!fault) return {};
+    return std::string(kind) + " " + std::to_string(number) + ": " + describeTreeFault(fault);
+}
+
 }  // namespace
 
-LoadOutcome loadNameFile(DataFiles& data, const char* path) {
+void forgetNameTables(DataFiles& data) {
     for (auto& slot : data.nameDirectory) slot = {0, nullptr, 0};
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return {LoadStatus::missing, "it cannot be opened"};
-    LoadOutcome outcome{LoadStatus::corrupt, "there is no store to load it into"};
+    data.nameExtensions = {};
+}
+
+LoadOutcome loadNameFile(DataFiles& data, const char* path) {
+    forgetNameTables(data);
+    LoadOutcome outcome;
+    std::FILE* file = openDataFile(path, outcome);
+    if (!file) return outcome;
+    outcome = {LoadStatus::corrupt, "there is no store to load it into"};
     if (data.nameBuffer) outcome = readTables(data, file);
+    // The extension tables follow the last table record: only a file read whole to there
+    // can have them.
+    if (data.nameBuffer && outcome.status == LoadStatus::loaded &&
+        readExtensions(data.nameExtensions, file, data.nameExtensionBuffer) == ExtensionLoad::unsound)
+        outcome = {LoadStatus::corrupt, "its name extension section is cut short or not sound"};
     std::fclose(file);
     for (auto& slot : data.nameDirectory)
         if (!slot.present || slot.byteLength == 0) slot = {0, nullptr, 0};
     return outcome;
+}
+
+std::string brokenNameTree(const DataFiles& data) {
+    for (unsigned number = 0; number < kNameTableSlots; ++number)
+        if (std::string fault = treeFaultText("table", number, data.nameDirectory[number]); !fault.empty()) return fault;
+    for (unsigned number = 0; number < names::kExtensionTables; ++number)
+        if (std::string fault = treeFaultText("extension table", number, data.nameExtensions.tables[number]);
+            !fault.empty())
+            return fault;
+    return {};
 }
 
 }  // namespace netsift

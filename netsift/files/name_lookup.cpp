@@ -65,12 +65,11 @@ const char* composeAddressName(AddressNameBuffer& composed, const char* prefix, 
 
 }  // namespace
 
-const char* lookupName(const DataFiles& data, const uint8_t* key, unsigned keyLength, unsigned tableNumber) {
-    if (key == nullptr || keyLength == 0 || keyLength > kMaxKeyLength) return nullptr;
-    if (tableNumber >= kNameTableSlots) return nullptr;
-    const NameTableSlot& slot = data.nameDirectory[tableNumber];
-    if (!slot.present || slot.table == nullptr) return nullptr;
+namespace {
 
+// The name of the key in one table, searching its tree from the root.
+const char* findInTable(const NameTableSlot& slot, const uint8_t* key, unsigned keyLength) {
+    if (!slot.present || slot.table == nullptr) return nullptr;
     const TableView table{slot.table, slot.byteLength};
     if (!table.holds(0, 6)) return nullptr;  // format byte and root link
     const NodeLayout layout = table.bytes[0] == kByteLinkedFormat ? NodeLayout{11, true}
@@ -98,6 +97,32 @@ const char* lookupName(const DataFiles& data, const uint8_t* key, unsigned keyLe
             node = order < 0 ? table.u16At(start + 9) : table.u16At(start + 11);
     }
     return nullptr;
+}
+
+}  // namespace
+
+const char* lookupName(const DataFiles& data, const uint8_t* key, unsigned keyLength, unsigned tableNumber) {
+    if (key == nullptr || keyLength == 0 || keyLength > kMaxKeyLength) return nullptr;
+    const NameExtensions& extensions = data.nameExtensions;
+    if (tableNumber >= kFirstExtensionTable) {
+        const unsigned number = tableNumber - kFirstExtensionTable;
+        return number < names::kExtensionTables ? findInTable(extensions.tables[number], key, keyLength) : nullptr;
+    }
+    if (tableNumber >= kNameTableSlots) return nullptr;
+    if (const char* name = findInTable(data.nameDirectory[tableNumber], key, keyLength)) return name;
+    if (!extensions.loaded) return nullptr;
+    // The tables that continue this one, in the order the file lists them; the load
+    // chained each one once, so the chain ends.
+    for (unsigned next = extensions.firstContinuation[tableNumber]; next < names::kExtensionTables;
+         next = extensions.nextContinuation[next])
+        if (const char* name = findInTable(extensions.tables[next], key, keyLength)) return name;
+    return nullptr;
+}
+
+unsigned recordNameTable(const DataFiles& data, const FieldRecord& record) {
+    if ((record.visibility & kVisibilityExtensionNames) && data.nameExtensions.loaded)
+        return kFirstExtensionTable + record.nameTableNo;
+    return record.nameTableNo;
 }
 
 const char* nameHardwareAddress(const DataFiles& data, AddressNameBuffer& composed, const uint8_t* address,

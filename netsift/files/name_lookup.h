@@ -27,8 +27,15 @@ constexpr unsigned kMaxKeyLength = 6;
 constexpr unsigned kAddressNameSize = 16;
 using AddressNameBuffer = char[kAddressNameSize];
 
-// Name of a key of 1 to 6 bytes in table tableNumber, or null.
+// Name of a key of 1 to 6 bytes in table tableNumber (an extension table N as
+// kFirstExtensionTable + N), or null. A directory table (0-141)
+// that has no entry for the key passes it on to the extension tables that continue it.
 const char* lookupName(const DataFiles& data, const uint8_t* key, unsigned keyLength, unsigned tableNumber);
+
+// The table that names a record's value: its nameTableNo, or the extension table of that
+// number when its visibility says so and the file has extension tables (without them the
+// byte means what it always meant).
+unsigned recordNameTable(const DataFiles& data, const FieldRecord& record);
 // Station, broadcast, multicast or vendor name of a six-byte address, or null. When the
 // stations table has no entry for the address, *unlistedAddressMarker is set to 1.
 const char* nameHardwareAddress(const DataFiles& data, AddressNameBuffer& composed, const uint8_t* address,

@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/data_file_open.h"
 #include "files/file_layout.h"
 #include "files/graph_format.h"
 
 namespace netsift {
 
 namespace {
-
-
 
 const char* stringAt(const DataFiles& data, const StringTable& strings, unsigned index) {
     if (!data.descriptionsLoaded || index >= strings.count) return nullptr;
@@ -156,8 +155,9 @@ const char* layerTitle(const DataFiles& data, unsigned layerIndex) { return stri
 LoadOutcome loadProtocolFile(DataFiles& data, const char* path) {
     forgetDescriptions(data);
     if (!data.descriptionBuffer) return {LoadStatus::corrupt, "there is no store to load it into"};
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return {LoadStatus::missing, "it cannot be opened"};
+    LoadOutcome refused;
+    std::FILE* file = openDataFile(path, refused);
+    if (!file) return refused;
     DescriptionLoad load{file, data};
     const bool loaded = load.loadAll();
     // The graph section, when the file has one, follows the templates; the fixed

@@ -195,7 +195,8 @@ public:
         name = {};
         if (!named) return;
         copy = record;
-        copy.visibility = kVisibilityLevels;
+        // Visible, and named by the same table (an extension table's bit kept).
+        copy.visibility = static_cast<uint8_t>(kVisibilityLevels | (record.visibility & kVisibilityExtensionNames));
         copy.repeatCount = 0;
         named_.clear();
         formatField(scope_, copy, named_, decodable_);

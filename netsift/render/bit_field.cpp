@@ -43,9 +43,10 @@ void renderBitField(FieldCall& call) {
         appendUnsigned(call.text, value);
     }
 
-    if (!(record.displayType & kDisplayNamed) || record.nameTableNo >= kFirstFixedText) return;
+    const unsigned table = recordNameTable(call.scope.data, record);
+    if (!(record.displayType & kDisplayNamed) || (table >= kFirstFixedText && table < kFirstExtensionTable)) return;
     const uint8_t key[2] = {static_cast<uint8_t>(count <= 8 ? value : value >> 8), static_cast<uint8_t>(value)};
-    call.valueName = lookupName(call.scope.data, key, count <= 8 ? 1 : 2, record.nameTableNo);
+    call.valueName = lookupName(call.scope.data, key, count <= 8 ? 1 : 2, table);
 }
 
 void renderFragmentBytes(FieldCall& call) {

@@ -137,14 +137,15 @@ void formatLinePrefix(const DataFiles& data, const FieldRecord& record, LineText
 }
 
 bool completeFieldCanShow(const RenderScope& scope, const FieldRecord& record) {
-    if ((record.visibility & ~kVisibilityRoleMask) == 0) return false;
+    if ((record.visibility & ~(kVisibilityRoleMask | kVisibilityExtensionNames)) == 0) return false;
     if (record.displayType == kDisplaySeparator && !(scope.options & OptionWord::separators)) return false;
     if (record.byteLength == 0 || record.recordKind == kKindLayerTitle) return true;
     return kindHasRendering(record.recordKind) || (record.displayType & kDisplayNamed);
 }
 
 uint8_t formatField(const RenderScope& scope, FieldRecord& record, LineText& lineText, int decodableLength) {
-    if ((record.visibility & ~kVisibilityRoleMask) == 0) return 1;  // a role alone shows nothing
+    // A role alone shows nothing, nor does the choice of name table.
+    if ((record.visibility & ~(kVisibilityRoleMask | kVisibilityExtensionNames)) == 0) return 1;
     const bool separatorsShown = scope.options & OptionWord::separators;
     if (record.displayType == kDisplaySeparator && !separatorsShown) return 1;
     if (record.byteLength == 0 && record.displayType != kDisplaySeparator && record.recordKind != kKindLayerTitle) {

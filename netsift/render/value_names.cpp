@@ -30,7 +30,7 @@ void gatherBytes(const FieldBytes& bytes, uint8_t (&into)[N]) {
 
 void chooseValueName(FieldCall& call) {
     FieldRecord& record = call.record;
-    const unsigned table = record.nameTableNo;
+    const unsigned table = recordNameTable(call.scope.data, record);
     const uint8_t maskedFirst = call.bytes.at(0) & record.valueMask;
 
     if (table == kHardwareAddressNames) {
@@ -46,7 +46,7 @@ void chooseValueName(FieldCall& call) {
     } else if (table == kContextTableA || table == kContextTableB) {
         const uint8_t key[2] = {call.bytes.frame.at(record.frameOffset - 1), call.bytes.at(0)};
         call.valueName = lookupName(call.scope.data, key, 2, table);
-    } else if (table < kFirstFixedText) {
+    } else if (table < kFirstFixedText || table >= kFirstExtensionTable) {
         uint8_t key[255];
         if (record.valueMask != 0xFF && record.byteLength == 1) {
             key[0] = maskedFirst;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "base/little_endian.h"
 #include "files/file_layout.h"
+#include "files/name_extension_format.h"
 #include "names/name_table_builder.h"
 
 namespace netsift::testing {
@@ -49,8 +51,11 @@ FileBytes withStation(FileBytes nameFile, const uint8_t (&address)[6], const std
     putWord(recordHeader, 0);
     putWord(recordHeader + 2, length);
     nameFile[kNameTableCountAt] = static_cast<uint8_t>(nameFile[kNameTableCountAt] + 1);
-    nameFile.insert(nameFile.end(), recordHeader, recordHeader + 4);
-    nameFile.insert(nameFile.end(), table.begin(), table.end());
+    // Behind the last table record, before the extension section that may follow it.
+    const auto end = std::search(nameFile.begin(), nameFile.end(), std::begin(names::kSectionMark),
+                                 std::end(names::kSectionMark));
+    const auto at = nameFile.insert(end, recordHeader, recordHeader + 4) + 4;
+    nameFile.insert(at, table.begin(), table.end());
     return nameFile;
 }
 

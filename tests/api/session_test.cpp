@@ -155,8 +155,10 @@ TEST_F(SessionTest, AFolderThatCannotServeIsNamedWithItsFileAndFault) {
          "its parse graph section is cut short or not sound"},
         {"protocol file of another kind", spoiled(protocol, 84), names, "PROTOCOL.PTC",
          "its header is not that of a protocol description file"},
-        {"name file cut in a table", protocol, cut(names, names.size() - 10), "SYSTEM.BIN",
-         "it is cut short in a table"},
+        // A few kilobytes in: inside the directory's tables, before the extension section.
+        {"name file cut in a table", protocol, cut(names, 4096), "SYSTEM.BIN", "it is cut short in a table"},
+        {"name file cut in its extension section", protocol, cut(names, names.size() - 10), "SYSTEM.BIN",
+         "its name extension section is cut short or not sound"},
         {"name file of another kind", protocol, spoiled(names, 87), "SYSTEM.BIN",
          "its header is not that of a name table file"},
     };

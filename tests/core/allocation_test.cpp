@@ -61,7 +61,7 @@ TEST(AllocationTest, LoadingKeepsOnlyTheStores) {
         ASSERT_EQ(globalVarsInit(), 1);
         kept = allocations - releases;
     }
-    EXPECT_EQ(kept, 4);  // descriptions, names, field list, parse graph
+    EXPECT_EQ(kept, 5);  // descriptions, names, field list, parse graph, name extensions
     globalVarsDestroy();
 }
 

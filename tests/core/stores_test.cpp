@@ -37,18 +37,21 @@ protected:
     }
 };
 
-// The three stores, then the parse graph's own.
+// The three stores, then the parse graph's own and the name extension tables'.
 TEST_F(StoresTest, InitAllocatesTheStoresAndDestroyForgetsThem) {
     ASSERT_EQ(globalVarsInit(), 1);
-    EXPECT_EQ(allocations, 4);
+    EXPECT_EQ(allocations, 5);
     EXPECT_NE(processState().data.descriptionBuffer, nullptr);
     EXPECT_NE(processState().data.nameBuffer, nullptr);
     EXPECT_NE(processState().fieldListBuffer, nullptr);
     EXPECT_NE(processState().data.graphBuffer, nullptr);
+    EXPECT_NE(processState().data.nameExtensionBuffer, nullptr);
     EXPECT_EQ(globalVarsDestroy(), 1);
-    EXPECT_EQ(freed.size(), 4u);
+    EXPECT_EQ(freed.size(), 5u);
     EXPECT_EQ(globalVarsDestroy(), 1);  // a second release frees nothing again
-    EXPECT_EQ(freed.size(), 4u);
+    EXPECT_EQ(freed.size(), 5u);
+    EXPECT_EQ(processState().data.nameExtensionBuffer, nullptr);
+    EXPECT_FALSE(processState().data.nameExtensions.loaded);
     EXPECT_EQ(processState().data.descriptionBuffer, nullptr);
     EXPECT_EQ(processState().data.graphBuffer, nullptr);
     EXPECT_EQ(processState().data.graph.states, nullptr);

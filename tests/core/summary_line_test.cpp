@@ -20,6 +20,7 @@ namespace {
 constexpr uint8_t kMac = 0, kIp = 5, kTcp = 7, kUdp = 8, kData = 9, kSll = 20, kIpv6 = 13, kIcmp6 = 18;
 constexpr uint8_t kStations = 0, kTcpPorts = 4, kIcmpv6Types = 16, kIcmpv6Codes = 119;
 constexpr uint8_t kNonFirst = 215, kYesIfSet = 252;  // a fixed text, a status word
+constexpr uint8_t kSrAlgorithms = 40;                 // an extension table (the directory's 40 is another)
 constexpr uint8_t kNoRole = 0;
 
 struct Shape {
@@ -33,13 +34,15 @@ struct Shape {
     int table = -1;  // names=
     uint8_t bits = 0;
     uint8_t mask = 0xFF;
+    bool extension = false;  // names= an extension table
 };
 
 FieldRecord make(const Shape& shape) {
     FieldRecord record{};
     std::memcpy(record.fieldName, shape.name, strnlen(shape.name, sizeof record.fieldName));
     record.layerIndex = shape.layer;
-    record.visibility = static_cast<uint8_t>(kVisibilityLevels | shape.role);
+    record.visibility = static_cast<uint8_t>(kVisibilityLevels | shape.role |
+                                             (shape.extension ? kVisibilityExtensionNames : 0));
     record.frameOffset = shape.offset;
     record.byteLength = shape.length;
     record.displayType = shape.display;
@@ -182,6 +185,9 @@ TEST_F(SummaryLineTest, FactsReadAsNameAndValue) {
         {"a fixed text remarks on the value",
          {{"Fragment at", kIp, kRoleSummary, 88, 2, kDisplayNumber, kKindFragmentBytes, kNonFirst}},
          "IP    ? > ?: Fragment at 23464 bytes (non-first)"},
+        {"an extension table names its fact, not the directory table of its number",
+         {{"Algorithm", kIp, kRoleSummary, 32, 1, kDisplayNumber, kKindField, kSrAlgorithms, 0, 0xFF, true}},
+         "IP    ? > ?: Algorithm Strict SPF"},
         {"a field without a name shows its value alone", {{"", kIp, kRoleSummary, 80, 4, kDisplayDotted}},
          "IP    ? > ?: 192.9.200.25"},
         {"a text cut into pieces is one fact again",

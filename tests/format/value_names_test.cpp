@@ -112,5 +112,29 @@ TEST_F(ValueNamesTest, AddressesAndTypeFields) {
     EXPECT_EQ(format(named(2, 2), {0x00, 0x08}).value(), "00.08");
 }
 
+// A record with the extension bit names its value from the extension table of its
+// number, by the same keys as a directory table (a bit field by the bits it shows), once
+// the file has extension tables; without them the byte names the directory's table.
+TEST_F(ValueNamesTest, ExtensionTablesNameRecordsThatAskForThem) {
+    install(9, {{{0x01}, "directory nine"}});
+    tables.push_back(buildTable({{{0x01}, "extension nine"}}));
+    files.nameExtensions.tables[9] = {1, tables.back().data(), static_cast<uint16_t>(tables.back().size())};
+    tables.push_back(buildTable({{{0x00, 0x0E}, "Key-Length"}}));
+    files.nameExtensions.tables[10] = {1, tables.back().data(), static_cast<uint16_t>(tables.back().size())};
+    FieldRecord record = named(9, 1);
+    record.visibility |= kVisibilityExtensionNames;
+    EXPECT_EQ(format(record, {0x01}).value(), "01 (directory nine)");  // no extension section loaded
+    files.nameExtensions.loaded = true;
+    EXPECT_EQ(format(record, {0x01}).value(), "01 (extension nine)");
+    EXPECT_EQ(format(named(9, 1), {0x01}).value(), "01 (directory nine)");
+
+    FieldRecord bits = makeRecord(0x80 | kDisplayNumber, 2, 0, kKindBitField);
+    bits.visibility |= kVisibilityExtensionNames;
+    bits.nameTableNo = 10;
+    bits.bitRange = 0x1F;  // bits 1-15
+    EXPECT_EQ(format(bits, {0x80, 0x0E}).value(), "14 (Key-Length)");
+    files.nameExtensions = {};
+}
+
 }  // namespace
 }  // namespace netsift::testing

@@ -5,4 +5,5 @@ if(NOT TARGET netsift_data_compiler)
 endif()
 netsift_add_test(name_loader_tests
   name_file_test.cpp
+  name_extension_test.cpp
   LIBS netsift_test_support netsift_data_fixtures)

@@ -43,6 +43,26 @@ std::vector<data::NameTableSource> shippedSources() {
 
 std::string nameOrNone(const char* name) { return name ? name : "<none>"; }
 
+// The number lookups take a source table by: an extension table's own one, so that each
+// table is searched alone.
+unsigned lookupNumber(const data::NameTableSource& table) {
+    return table.extension ? kFirstExtensionTable + table.number : table.number;
+}
+
+// The keys a lookup in the table's number can find: a directory table's own and those of
+// the extension tables that continue it.
+std::set<std::array<uint8_t, 6>> findableKeys(const std::vector<data::NameTableSource>& tables,
+                                               const data::NameTableSource& table) {
+    std::set<std::array<uint8_t, 6>> keys;
+    for (const auto& other : tables) {
+        const bool same = &other == &table;
+        const bool continues = !table.extension && other.extension && other.continues == table.number;
+        if (same || continues)
+            for (const auto& entry : other.entries) keys.insert(entry.key);
+    }
+    return keys;
+}
+
 const DataFiles& shipped() { return processState().data; }
 AddressNameBuffer composedName;
 
@@ -66,37 +86,55 @@ std::vector<data::NameTableSource>* ShippedNamesTest::sources = nullptr;
 
 TEST_F(ShippedNamesTest, EveryTableLoadsWithinTheLimits) {
     ASSERT_FALSE(sources->empty());
-    unsigned total = 0;
+    unsigned total = 0, extensionTotal = 0;
     std::ostringstream sizes;
     for (const auto& table : *sources) {
-        const NameTableSlot& slot = processState().data.nameDirectory[table.number];
+        const NameTableSlot& slot = table.extension ? processState().data.nameExtensions.tables[table.number]
+                                                    : processState().data.nameDirectory[table.number];
         ASSERT_EQ(slot.present, 1) << table.name;
-        total += slot.byteLength;
+        (table.extension ? extensionTotal : total) += slot.byteLength;
         // Byte links are used wherever a table has few enough entries for them.
         const bool byteLinked = slot.table[0] == 8;
         EXPECT_EQ(byteLinked, table.entries.size() <= 255) << table.name;
-        sizes << "table " << table.number << " " << table.name << ": " << table.entries.size()
+        sizes << (table.extension ? "extension table " : "table ") << table.number << " " << table.name << ": "
+              << table.entries.size()
               << " entries, " << slot.byteLength << " bytes\n";
     }
     EXPECT_LE(total, kNameBufferSize);
-    sizes << "total " << total << " of " << kNameBufferSize << " bytes\n";
+    EXPECT_LE(extensionTotal, names::kStoreBytes);
+    sizes << "total " << total << " of " << kNameBufferSize << " bytes; extension tables " << extensionTotal << " of "
+          << names::kStoreBytes << " bytes\n";
     std::cout << sizes.str();
 }
 
 TEST_F(ShippedNamesTest, EveryKeyOfEverySourceIsFoundWithItsName) {
     for (const auto& table : *sources)
         for (const auto& entry : table.entries)
-            EXPECT_EQ(nameOrNone(lookupName(shipped(), entry.key.data(), table.keyLength, table.number)),
+            EXPECT_EQ(nameOrNone(lookupName(shipped(), entry.key.data(), table.keyLength, lookupNumber(table))),
                       entry.name)
                 << table.file << ":" << entry.line;
+}
+
+// A table's continuations answer for it: every key of theirs is found, with its name,
+// through the continued table's number (so no table before it in the chain shadows it).
+TEST_F(ShippedNamesTest, ContinuationsAnswerForTheTableTheyContinue) {
+    unsigned continued = 0;
+    for (const auto& table : *sources) {
+        if (!table.extension || table.continues == names::kContinuesNone) continue;
+        for (const auto& entry : table.entries) {
+            ++continued;
+            EXPECT_EQ(nameOrNone(lookupName(shipped(), entry.key.data(), table.keyLength, table.continues)), entry.name)
+                << table.file << ":" << entry.line;
+        }
+    }
+    EXPECT_GT(continued, 20000u);  // the vendor registry beyond table 1
 }
 
 // The neighbours of every listed key (one above, one below in the last byte), where the
 // source does not list them, and the ends of the key range.
 TEST_F(ShippedNamesTest, KeysTheSourcesDoNotListAreNotFound) {
     for (const auto& table : *sources) {
-        std::set<Key> listed;
-        for (const auto& entry : table.entries) listed.insert(entry.key);
+        const std::set<Key> listed = findableKeys(*sources, table);
         std::set<Key> absent;
         const unsigned last = table.keyLength - 1;
         for (Key key : listed) {
@@ -112,7 +150,7 @@ TEST_F(ShippedNamesTest, KeysTheSourcesDoNotListAreNotFound) {
             if (!listed.count(end)) absent.insert(end);
         ASSERT_FALSE(absent.empty()) << table.name;
         for (const Key& key : absent)
-            EXPECT_EQ(lookupName(shipped(), key.data(), table.keyLength, table.number), nullptr)
+            EXPECT_EQ(lookupName(shipped(), key.data(), table.keyLength, lookupNumber(table)), nullptr)
                 << table.name << " key " << int(key[0]) << "," << int(key[1]) << ","
                 << int(key[2]);
     }

@@ -147,6 +147,36 @@ std::vector<Rejection> rejections() {
              std::snprintf(line, sizeof line, "%04X m%d\n", i, i);
              return std::string(line);
          })}}, "names: the tables take 1"},
+        // Extension tables: a numbering of their own, named only by the graph's templates.
+        {"unknown extension table by number", "template 433\nfield Type MAC 124 12 2 hex names=extension:7\n", {},
+         "protocol/p.txt:5: field 'Type': extension table '7' is not among the name table sources"},
+        {"extension table in a fixed template", field("Type MAC 124 12 2 hex names=more"),
+         {{"names/x.txt", "extension-table 0 more keylength=2\n0801 more\n"}},
+         "protocol/p.txt:5: template 1 is a fixed one: only templates 433 and up may name an extension table"},
+        {"extension table 256", "", {{"names/x.txt", "extension-table 256 more keylength=1\n"}},
+         "names/x.txt:1: table number '256' is not a number from 0 to 255"},
+        {"extension number twice", "", {{"names/a.txt", "extension-table 3 a keylength=1\n"}, {"names/b.txt", "extension-table 3 b keylength=1\n"}},
+         "names/b.txt:1: extension table 3 is already defined at names/a.txt:1"},
+        {"extension name of a directory table", "", {{"names/x.txt", "extension-table 3 ethertypes keylength=2\n"}},
+         "names/x.txt:1: table 'ethertypes' is number 2"},
+        {"continuing an unknown table", "", {{"names/x.txt", "extension-table 3 more continues=colours\n0801 x\n"}},
+         "names/x.txt:1: continues=colours: no table (0-141) of that name is among the sources"},
+        {"continuing with other keys", "", {{"names/x.txt", "extension-table 3 more keylength=1 continues=ethertypes\n"}},
+         "names/x.txt:1: the keys of table 2 have 2 bytes"},
+        {"extension key of the wrong length", "", {{"names/x.txt", "extension-table 3 more continues=ethertypes\n08 x\n"}},
+         "names/x.txt:2: key '08' has 1 bytes; the keys of extension table 3 have 2"},
+        {"extension tables above their store", "", [] {
+             std::vector<data::SourceFile> files;
+             for (int t = 0; t < 14; ++t)
+                 files.push_back({"names/x" + std::to_string(t) + ".txt",
+                                  "extension-table " + std::to_string(t) + " x" + std::to_string(t) + " keylength=2\n" +
+                                      repeated(4000, [](int i) {
+                                          char line[32];
+                                          std::snprintf(line, sizeof line, "%04X n\n", i);
+                                          return std::string(line);
+                                      })});
+             return files;
+         }(), "names: the extension tables take 728"},
     };
 }
 

@@ -58,6 +58,7 @@ const std::vector<data::SourceFile> kProtocol = {
      // The graph's own templates: slots between them stay empty, an empty last one is not kept.
      "template 433 lone\n"
      "field Lone TCP 124+summary -2 1 number names=ethertypes\n"
+     "field Colour TCP 24+data 0 1 number names=colours\n"
      "template 520 pair\n"
      "field Pair TCP 124 0 1 number\n"
      "field Rest DATA 4 1 0 hex-chars kind=payload repeat=255\n"
@@ -71,6 +72,8 @@ const std::vector<data::SourceFile> kNames = {
     {"names/saps.txt", "table 9 llc-saps\nAA SNAP\nF0 NetBIOS\nE0 \"IPX # Novell\"\n"},
     {"names/texts.txt", "table 55 fixed-texts\nA0 Connection state\n"},
     {"names/extra.txt", "table 77 my-table keylength=3\n000000 zero\n"},
+    {"names/more-saps.txt", "extension-table 3 more-saps continues=llc-saps\nFE OSI\n"},
+    {"names/colours.txt", "extension-table 0 colours keylength=1\n01 red\n"},
 };
 
 // Splits a SYSTEM.BIN dump into one source per table line.
@@ -78,7 +81,8 @@ std::vector<data::SourceFile> splitTables(const std::string& dump) {
     std::vector<data::SourceFile> files;
     std::istringstream lines(dump);
     for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("table ")) files.push_back({"names/" + std::to_string(files.size()) + ".txt", ""});
+        if (line.starts_with("table ") || line.starts_with("extension-table "))
+            files.push_back({"names/" + std::to_string(files.size()) + ".txt", ""});
         if (!files.empty()) files.back().text += line + "\n";
     }
     return files;
@@ -120,6 +124,13 @@ TEST(RoundTrip, DumpsOfCompiledFilesBuildBackToTheSameBytes) {
     ASSERT_TRUE(data::dumpDataFile(images.nameFile, dump, error));
     EXPECT_NE(dump.find("table 77 table-77 keylength=3\n000000  zero\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("FF:FF:FF:FF:FF:FF \" everyone \""), std::string::npos) << dump;
+    // Extension tables come back behind the directory's, numbered and continuing as
+    // they were, and graph records name them by number.
+    EXPECT_NE(dump.find("extension-table 0 extension-0 keylength=1\n01  red\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("extension-table 3 extension-3 keylength=1 continues=llc-saps\nFE  OSI\n"), std::string::npos)
+        << dump;
+    ASSERT_TRUE(data::dumpDataFile(images.protocolFile, dump, error));
+    EXPECT_NE(dump.find("24+data  0     1   number names=extension:0\n"), std::string::npos) << dump;
 }
 
 TEST(RoundTrip, ShippedDataBuildsBackToTheSameBytes) {

@@ -7,6 +7,7 @@
 
 #include "output/decode_state.h"
 #include "files/name_file.h"
+#include "files/name_lookup.h"
 #include "files/protocol_file.h"
 #include "support/decode_harness.h"
 #include "support/process_access.h"
@@ -17,6 +18,19 @@ namespace {
 int allocations = 0;
 int failAt = 0;
 void* failingAllocate(std::size_t size) { return ++allocations == failAt ? nullptr : std::malloc(size); }
+
+// Loads the library with the failing-th store allocation refused (0: none), runs check,
+// and unloads it again.
+template <typename Check>
+void loadWithStoreRefused(int failing, Check check) {
+    allocations = 0;
+    failAt = failing;
+    setStoreAllocator(failingAllocate, nullptr);
+    ASSERT_EQ(globalVarsInit(), 1) << failing;
+    check();
+    EXPECT_EQ(globalVarsDestroy(), 1);
+    setStoreAllocator(nullptr, nullptr);
+}
 
 TEST(ShippedData, LoadsFromTheBuildFolderWithoutAMessage) {
     MessageBoxCapture boxes;
@@ -51,19 +65,34 @@ TEST(ShippedData, WithoutTheGraphStoreTheFixedRulesDecodeAlone) {
         return text;
     };
     for (int failing : {0, 4}) {
-        allocations = 0;
-        failAt = failing;
-        setStoreAllocator(failingAllocate, nullptr);
-        ASSERT_EQ(globalVarsInit(), 1) << failing;
-        const bool graph = failing == 0;
-        EXPECT_EQ(processState().data.graphBuffer != nullptr, graph);
-        EXPECT_EQ(processState().data.graph.states != nullptr, graph);
-        EXPECT_EQ(processState().data.descriptionsLoaded, 1);
-        const std::string text = decodeText();
-        EXPECT_EQ(text.find("VLAN") != std::string::npos, graph) << text;
-        EXPECT_NE(text.find("MAC"), std::string::npos) << text;
-        EXPECT_EQ(globalVarsDestroy(), 1);
-        setStoreAllocator(nullptr, nullptr);
+        loadWithStoreRefused(failing, [&] {
+            const bool graph = failing == 0;
+            EXPECT_EQ(processState().data.graphBuffer != nullptr, graph);
+            EXPECT_EQ(processState().data.graph.states != nullptr, graph);
+            EXPECT_EQ(processState().data.descriptionsLoaded, 1);
+            const std::string text = decodeText();
+            EXPECT_EQ(text.find("VLAN") != std::string::npos, graph) << text;
+            EXPECT_NE(text.find("MAC"), std::string::npos) << text;
+        });
+    }
+}
+
+// Without the name extension store the library still starts, and the directory's tables
+// name alone: a vendor prefix only the extension tables hold (00-00-0A, Omron) goes
+// unnamed, one of table 1 keeps its name.
+TEST(ShippedData, WithoutTheNameExtensionStoreTheDirectoryNamesAlone) {
+    const uint8_t extensionOnly[6] = {0x00, 0x00, 0x0A, 0x12, 0x34, 0x56};
+    const uint8_t inTableOne[6] = {0x08, 0x00, 0x20, 0x12, 0x34, 0x56};
+    for (int failing : {0, 5}) {
+        loadWithStoreRefused(failing, [&] {
+            const bool extensions = failing == 0;
+            EXPECT_EQ(processState().data.nameExtensionBuffer != nullptr, extensions);
+            EXPECT_EQ(processState().data.nameExtensions.loaded, extensions);
+            AddressNameBuffer composed;
+            const char* name = nameHardwareAddress(loadedFiles(), composed, extensionOnly, nullptr);
+            EXPECT_EQ(std::string(name ? name : "(none)"), extensions ? "Omron_123456" : "(none)");
+            EXPECT_NE(nameHardwareAddress(loadedFiles(), composed, inTableOne, nullptr), nullptr);
+        });
     }
 }
 

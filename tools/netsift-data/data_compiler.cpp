@@ -51,20 +51,26 @@ bool compileSources(const std::vector<SourceFile>& protocolSources, const std::v
     const std::size_t errorsBefore = errors.size();
     const auto tables = parseNameSources(nameSources, errors);
     TableNumbers tableNumbers;
-    for (const auto& table : tables) tableNumbers.emplace(table.name, table.number);
+    for (const auto& table : tables)
+        tableNumbers.emplace(table.name, table.extension ? kFirstExtensionTable + table.number : table.number);
     const auto descriptions = parseProtocolSources(protocolSources, tableNumbers, errors);
 
-    std::size_t allTables = 0;
+    std::size_t allTables = 0, extensionTables = 0;
     for (const auto& table : tables) {
         const std::size_t bytes = encodeNameTable(table).size();
         if (bytes > kNameTableLimit)
-            errors.push_back({table.file, table.line, "table " + std::to_string(table.number) + " takes " +
+            errors.push_back({table.file, table.line, (table.extension ? "extension table " : "table ") +
+                                                          std::to_string(table.number) + " takes " +
                                                           std::to_string(bytes) + " bytes, above 65535"});
-        allTables += bytes;
+        (table.extension ? extensionTables : allTables) += bytes;
     }
     if (allTables > kNameStore)
         errors.push_back({namePlace, 0, "the tables take " + std::to_string(allTables) +
                                             " bytes together, above the 100000 bytes the library holds"});
+    if (extensionTables > names::kStoreBytes)
+        errors.push_back({namePlace, 0, "the extension tables take " + std::to_string(extensionTables) +
+                                            " bytes together, above the " + std::to_string(names::kStoreBytes) +
+                                            " bytes of their store"});
     if (const std::size_t bytes = descriptionStoreBytes(descriptions); bytes > kDescriptionStore)
         errors.push_back({protocolPlace, 0, "the descriptions take " + std::to_string(bytes) +
                                                 " bytes once loaded, above the 100000 bytes the library holds"});

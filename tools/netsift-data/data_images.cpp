@@ -7,6 +7,7 @@
 #include "base/little_endian.h"
 #include "files/file_layout.h"
 #include "files/field_record.h"
+#include "files/name_tree.h"
 #include "graph_source.h"
 #include "record_bytes.h"
 #include "vocabulary.h"
@@ -87,6 +88,11 @@ struct ByteReader {
         if (at) value = wordAt(at);
         return at != nullptr;
     }
+    bool plain(std::size_t count, Bytes& data) {
+        const uint8_t* at = take(count);
+        if (at) data.assign(at, at + count);
+        return at != nullptr;
+    }
     bool unscrambled(std::size_t count, Bytes& data) {
         const uint8_t* at = take(count);
         if (!at) return false;
@@ -117,51 +123,27 @@ bool readStrings(ByteReader& reader, std::vector<std::string>& strings, const ch
     return true;
 }
 
-std::string tableLabel(unsigned number) { return "table " + std::to_string(number); }
-
+// Reads one table back into entries by walking its tree as the library checks it
+// (name_tree.h), so a dump refuses exactly the trees netsift_open refuses.
 bool decodeNameTable(unsigned number, const Bytes& data, NameTableSource& table, std::string& error) {
     table.number = number;
-    const FixedTable* fixed = fixedTableNumbered(number);
+    const std::string label = (table.extension ? "extension table " : "table ") + std::to_string(number);
+    const FixedTable* fixed = table.extension ? nullptr : fixedTableNumbered(number);
     table.name = fixed ? std::string(fixed->name) : "table-" + std::to_string(number);
-    if (data.size() < 6) {
-        error = tableLabel(number) + " is shorter than its header node";
+    const unsigned stored = storedKeyLength(data.data(), data.size());
+    table.keyLength = stored ? stored : fixed ? fixed->keyLength : 6;
+    const TreeFault fault = walkNameTree(data.data(), data.size(), stored, [&](const NameNode& node) {
+        NameEntry entry;
+        std::copy(node.key, node.key + table.keyLength, entry.key.begin());
+        entry.name = node.name;
+        table.entries.push_back(std::move(entry));
+    });
+    if (fault) {
+        error = label + ": " + describeTreeFault(fault);
         return false;
     }
-    const std::size_t nodeSize = data[0] == kByteLinkedFormat ? kByteLinkedNode : kWordLinkedNode;
-    table.keyLength = data[1] >= 1 && data[1] <= 6 ? data[1] : fixed ? fixed->keyLength : 6;
-    std::vector<bool> visited(data.size() / nodeSize + 1, false);
-    std::vector<unsigned> pending;
-    if (const unsigned root = wordAt(data.data() + 4)) pending.push_back(root);
-    while (!pending.empty()) {
-        const unsigned node = pending.back();
-        pending.pop_back();
-        if ((node + 1) * nodeSize > data.size()) {
-            error = tableLabel(number) + ": node " + std::to_string(node) + " lies outside the table";
-            return false;
-        }
-        if (visited[node]) {
-            error = tableLabel(number) + ": node " + std::to_string(node) + " is reached twice";
-            return false;
-        }
-        visited[node] = true;
-        const uint8_t* bytes = data.data() + node * nodeSize;
-        const std::size_t nameOffset = wordAt(bytes + 6);
-        const auto terminator = nameOffset < data.size()
-                                    ? std::find(data.begin() + static_cast<std::ptrdiff_t>(nameOffset), data.end(), 0)
-                                    : data.end();
-        if (terminator == data.end()) {
-            error = tableLabel(number) + ": the name of node " + std::to_string(node) + " lies outside the table";
-            return false;
-        }
-        NameEntry entry;
-        std::copy(bytes, bytes + table.keyLength, entry.key.begin());
-        entry.name.assign(data.begin() + static_cast<std::ptrdiff_t>(nameOffset), terminator);
-        table.entries.push_back(std::move(entry));
-        const unsigned less = nodeSize == kByteLinkedNode ? bytes[9] : wordAt(bytes + 9);
-        const unsigned greater = nodeSize == kByteLinkedNode ? bytes[10] : wordAt(bytes + 11);
-        for (unsigned link : {greater, less})
-            if (link) pending.push_back(link);
-    }
+    // Without a stored key length the walk could not check the order; the entries are
+    // written sorted all the same.
     std::sort(table.entries.begin(), table.entries.end(),
               [](const NameEntry& a, const NameEntry& b) { return a.key < b.key; });
     return true;
@@ -310,12 +292,31 @@ Bytes encodeNameTable(const NameTableSource& table) {
 
 Bytes encodeNameFile(const std::vector<NameTableSource>& tables) {
     Bytes file = header(kNameHeaderBytes, kNameWords, "NetSift name tables");
-    file[kTableCountAt] = static_cast<uint8_t>(tables.size());
+    std::vector<const NameTableSource*> extensions;
+    unsigned directoryCount = 0;
     for (const auto& table : tables) {
+        if (table.extension) {
+            extensions.push_back(&table);
+            continue;
+        }
+        ++directoryCount;
         Bytes data = encodeNameTable(table);
         putWord(file, static_cast<uint16_t>(table.number));
         putWord(file, static_cast<uint16_t>(data.size()));
         putScrambled(file, std::move(data));
+    }
+    file[kTableCountAt] = static_cast<uint8_t>(directoryCount);
+    if (extensions.empty()) return file;
+    // The extension section: behind the last table record, plain.
+    file.insert(file.end(), std::begin(names::kSectionMark), std::end(names::kSectionMark));
+    putWord(file, names::kSectionVersion);
+    putWord(file, static_cast<uint16_t>(extensions.size()));
+    for (const NameTableSource* table : extensions) {
+        const Bytes data = encodeNameTable(*table);
+        putWord(file, static_cast<uint16_t>(table->number));
+        putWord(file, static_cast<uint16_t>(table->continues));
+        putWord(file, static_cast<uint16_t>(data.size()));
+        file.insert(file.end(), data.begin(), data.end());
     }
     return file;
 }
@@ -337,6 +338,49 @@ bool decodeNameFile(std::span<const uint8_t> file, std::vector<NameTableSource>&
         }
         NameTableSource table;
         if (!decodeNameTable(number, data, table, error)) return false;
+        tables.push_back(std::move(table));
+    }
+    // Bytes behind the last table record are an extension section, or nothing the
+    // library reads.
+    const auto rest = file.subspan(reader.position);
+    if (rest.size() < sizeof names::kSectionMark ||
+        std::memcmp(rest.data(), names::kSectionMark, sizeof names::kSectionMark) != 0)
+        return true;
+    ByteReader section{rest, sizeof names::kSectionMark};
+    uint16_t version, count;
+    if (!section.word(version) || !section.word(count)) {
+        error = "the file ends inside the name extension section's header";
+        return false;
+    }
+    if (version != names::kSectionVersion) {
+        error = "the name extension section has version " + std::to_string(version) + ", not " +
+                std::to_string(names::kSectionVersion);
+        return false;
+    }
+    std::map<unsigned, std::string> directoryNames;
+    for (const auto& table : tables) directoryNames[table.number] = table.name;
+    for (unsigned t = 0; t < count; ++t) {
+        uint16_t number, continues, length;
+        Bytes data;
+        if (!section.word(number) || !section.word(continues) || !section.word(length) || !section.plain(length, data)) {
+            error = "the file ends inside extension table record " + std::to_string(t + 1) + " of " + std::to_string(count);
+            return false;
+        }
+        if (number >= names::kExtensionTables ||
+            (continues != names::kContinuesNone && !directoryNames.count(continues))) {
+            error = "extension table record " + std::to_string(t + 1) + " is numbered " + std::to_string(number) +
+                    " and continues table " + std::to_string(continues) + ", which the file does not hold";
+            return false;
+        }
+        NameTableSource table;
+        table.extension = true;
+        if (!decodeNameTable(number, data, table, error)) return false;
+        table.name = "extension-" + std::to_string(number);
+        if (continues != names::kContinuesNone) {
+            table.continues = continues;
+            table.continuesName = directoryNames[continues];
+            table.decimalKeys = isNumberTable(continues);
+        }
         tables.push_back(std::move(table));
     }
     return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/field_record.h"
+#include "files/name_extension_format.h"
 #include "graph_model.h"
 
 namespace netsift::data {
@@ -26,15 +27,19 @@ struct NameEntry {
     int line = 0;  // source line, for messages
 };
 
-// One table of SYSTEM.BIN.
+// One table of SYSTEM.BIN: a directory table, or an extension table of the section
+// behind them.
 struct NameTableSource {
-    unsigned number = 0;
+    unsigned number = 0;  // 0-141, or 0-255 for an extension table
     std::string name;
     unsigned keyLength = 0;
     std::vector<NameEntry> entries;
     std::string file;  // source file and line of its table directive, for messages
     int line = 0;
     bool decimalKeys = false;  // keys=decimal: every key is a number, written as one
+    bool extension = false;
+    unsigned continues = names::kContinuesNone;  // the directory table an extension table continues
+    std::string continuesName;                   // as the source names it
 };
 
 }  // namespace netsift::data

@@ -50,32 +50,46 @@ std::optional<NameTableSource> parseTableLine(const SourceFile& source, const So
         return std::nullopt;
     };
     const auto& t = line.tokens;
-    if (t[0].text != "table") return reject("the file must begin with: table NUMBER NAME [keylength=N]");
-    if (t.size() < 3 || t.size() > 5) return reject("a table line is: table NUMBER NAME [keylength=N] [keys=decimal]");
+    const bool extension = t[0].text == "extension-table";
+    if (t[0].text != "table" && !extension)
+        return reject("the file must begin with: table NUMBER NAME [keylength=N] (or extension-table NUMBER NAME ...)");
+    if (t.size() < 3 || t.size() > (extension ? 6 : 5))
+        return reject(extension ? "an extension table line is: extension-table NUMBER NAME [keylength=N] [keys=decimal] [continues=TABLE]"
+                                : "a table line is: table NUMBER NAME [keylength=N] [keys=decimal]");
     NameTableSource table;
     table.file = source.path;
     table.line = line.number;
+    table.extension = extension;
+    const unsigned slots = extension ? names::kExtensionTables : kNameTableSlots;
     const auto number = parseNumber(t[1].text);
-    if (!number || *number < 0 || *number >= static_cast<long>(kNameTableSlots))
-        return reject("table number '" + t[1].text + "' is not a number from 0 to 141");
+    if (!number || *number < 0 || *number >= static_cast<long>(slots))
+        return reject("table number '" + t[1].text + "' is not a number from 0 to " + std::to_string(slots - 1));
     table.number = static_cast<unsigned>(*number);
     table.name = t[2].text;
     if (!isTableName(table.name))
         return reject("table name '" + table.name +
                       "' must begin with a letter and hold letters, digits, '-' and '_' (and not be a names= keyword)");
-    const FixedTable* fixed = fixedTableNumbered(table.number);
+    const FixedTable* fixed = extension ? nullptr : fixedTableNumbered(table.number);
     if (fixed && fixed->name != table.name)
         return reject("table " + std::to_string(table.number) + " is named '" + std::string(fixed->name) + "'");
-    if (const FixedTable* named = fixedTableNamed(table.name); named && named->number != table.number)
+    if (const FixedTable* named = fixedTableNamed(table.name); named && (extension || named->number != table.number))
         return reject("table '" + table.name + "' is number " + std::to_string(named->number));
     if (fixed) table.keyLength = fixed->keyLength;
+    bool lengthGiven = false;
     for (std::size_t i = 3; i < t.size(); ++i) {
         if (t[i].text == "keys=decimal" && !table.decimalKeys) {
             table.decimalKeys = true;
             continue;
         }
-        if (!t[i].text.starts_with("keylength=") || (i == 4 && t[3].text.starts_with("keylength=")))
-            return reject("unknown option '" + t[i].text + "' (keylength=N, keys=decimal)");
+        if (extension && t[i].text.starts_with("continues=") && table.continuesName.empty()) {
+            table.continuesName = t[i].text.substr(10);
+            if (table.continuesName.empty()) return reject("continues= needs the name of a table");
+            continue;
+        }
+        if (!t[i].text.starts_with("keylength=") || lengthGiven)
+            return reject("unknown option '" + t[i].text + (extension ? "' (keylength=N, keys=decimal, continues=TABLE)"
+                                                                      : "' (keylength=N, keys=decimal)"));
+        lengthGiven = true;
         const auto length = parseNumber(std::string_view(t[i].text).substr(10));
         if (!length || *length < 1 || *length > static_cast<long>(kKeyLimit))
             return reject("keylength must be a number from 1 to 6");
@@ -86,6 +100,10 @@ std::optional<NameTableSource> parseTableLine(const SourceFile& source, const So
     }
     if (table.decimalKeys && table.keyLength == 0) return reject("keys=decimal needs keylength=N");
     return table;
+}
+
+std::string tableLabel(const NameTableSource& table) {
+    return (table.extension ? "extension table " : "table ") + std::to_string(table.number);
 }
 
 }  // namespace
@@ -120,21 +138,55 @@ bool parseKey(std::string_view text, std::array<uint8_t, 6>& key, unsigned& leng
 }
 
 std::vector<NameTableSource> parseNameSources(const std::vector<SourceFile>& sources, Diagnostics& errors) {
-    std::map<unsigned, NameTableSource> byNumber;
-    std::map<std::string, std::string> nameDefinedAt;
+    // Table lines first: a table that continues another may come before it in file order.
+    struct Pending {
+        const SourceFile* source;
+        std::vector<SourceLine> lines;
+        NameTableSource table;
+    };
+    std::vector<Pending> pending;
     for (const auto& source : sources) {
-        const auto lines = splitSource(source, errors);
+        auto lines = splitSource(source, errors);
         if (lines.empty()) {
             errors.push_back({source.path, 0, "holds no table line"});
             continue;
         }
         auto table = parseTableLine(source, lines.front(), errors);
-        if (!table) continue;
+        if (table) pending.push_back({&source, std::move(lines), std::move(*table)});
+    }
+    std::map<std::string, const NameTableSource*> directoryByName;
+    for (const auto& item : pending)
+        if (!item.table.extension) directoryByName.emplace(item.table.name, &item.table);
+    for (auto& item : pending) {
+        NameTableSource& table = item.table;
+        if (table.continuesName.empty()) continue;
+        auto reject = [&](std::string message) { errors.push_back({table.file, table.line, std::move(message)}); };
+        const auto continued = directoryByName.find(table.continuesName);
+        if (continued == directoryByName.end()) {
+            reject("continues=" + table.continuesName + ": no table (0-141) of that name is among the sources");
+            table.continuesName.clear();
+            continue;
+        }
+        table.continues = continued->second->number;
+        // The continued table's keys are looked up here as they are: same length, same form.
+        if (table.keyLength == 0) table.keyLength = continued->second->keyLength;
+        if (table.keyLength != continued->second->keyLength && continued->second->keyLength != 0)
+            reject("the keys of table " + std::to_string(table.continues) + " have " +
+                   std::to_string(continued->second->keyLength) + " bytes");
+        table.decimalKeys = table.decimalKeys || continued->second->decimalKeys;
+    }
+
+    std::map<std::pair<bool, unsigned>, NameTableSource> byNumber;
+    std::map<std::string, std::string> nameDefinedAt;
+    for (auto& item : pending) {
+        const SourceFile& source = *item.source;
+        const auto& lines = item.lines;
+        auto table = std::optional<NameTableSource>(std::move(item.table));
         std::map<std::array<uint8_t, 6>, int> keyLine;
         for (std::size_t i = 1; i < lines.size(); ++i) {
             const auto& line = lines[i];
             auto reject = [&](std::string message) { errors.push_back({source.path, line.number, std::move(message)}); };
-            if (line.tokens[0].text == "table" && !line.tokens[0].quoted) {
+            if ((line.tokens[0].text == "table" || line.tokens[0].text == "extension-table") && !line.tokens[0].quoted) {
                 reject("a file holds one table; start another file for this one");
                 continue;
             }
@@ -142,7 +194,8 @@ std::vector<NameTableSource> parseNameSources(const std::vector<SourceFile>& sou
             entry.line = line.number;
             unsigned length;
             const std::string& keyToken = line.tokens[0].text;
-            const bool numbers = table->decimalKeys || isNumberTable(table->number);
+            const bool numbers = table->decimalKeys || (!table->extension && isNumberTable(table->number)) ||
+                                 (table->continues != names::kContinuesNone && isNumberTable(table->continues));
             const bool digitsOnly = std::all_of(keyToken.begin(), keyToken.end(), [](char c) { return c >= '0' && c <= '9'; });
             if (numbers && !table->decimalKeys && digitsOnly && keyToken.size() == 2 * table->keyLength) {
                 // "5999" in a table of ports: the port 5999, or the bytes 59 99?
@@ -170,8 +223,8 @@ std::vector<NameTableSource> parseNameSources(const std::vector<SourceFile>& sou
             }
             if (table->keyLength == 0) table->keyLength = length;
             if (length != table->keyLength) {
-                reject("key '" + line.tokens[0].text + "' has " + std::to_string(length) + " bytes; the keys of table " +
-                       std::to_string(table->number) + " have " + std::to_string(table->keyLength));
+                reject("key '" + line.tokens[0].text + "' has " + std::to_string(length) + " bytes; the keys of " +
+                       tableLabel(*table) + " have " + std::to_string(table->keyLength));
                 continue;
             }
             const std::string rest = trimmed(std::string_view(line.text).substr(line.tokens[0].end));
@@ -200,17 +253,17 @@ std::vector<NameTableSource> parseNameSources(const std::vector<SourceFile>& sou
             continue;
         }
         const std::string where = source.path + ":" + std::to_string(table->line);
-        if (const auto previous = byNumber.find(table->number); previous != byNumber.end()) {
-            errors.push_back({source.path, table->line, "table " + std::to_string(table->number) +
-                                                            " is already defined at " + previous->second.file + ":" +
-                                                            std::to_string(previous->second.line)});
+        const std::pair<bool, unsigned> place{table->extension, table->number};
+        if (const auto previous = byNumber.find(place); previous != byNumber.end()) {
+            errors.push_back({source.path, table->line, tableLabel(*table) + " is already defined at " +
+                                                            previous->second.file + ":" + std::to_string(previous->second.line)});
             continue;
         }
         if (const auto [previous, fresh] = nameDefinedAt.emplace(table->name, where); !fresh) {
             errors.push_back({source.path, table->line, "table name '" + table->name + "' is already used at " + previous->second});
             continue;
         }
-        byNumber.emplace(table->number, std::move(*table));
+        byNumber.emplace(place, std::move(*table));
     }
     std::vector<NameTableSource> tables;
     for (auto& [number, table] : byNumber) tables.push_back(std::move(table));

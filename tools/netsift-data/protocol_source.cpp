@@ -205,6 +205,15 @@ struct ProtocolParse {
             record.displayType |= kDisplayNamed;
             if (const auto table = tables.find(*names); table != tables.end()) {
                 record.nameTableNo = static_cast<uint8_t>(table->second);
+                if (table->second >= kFirstExtensionTable) record.visibility |= kVisibilityExtensionNames;
+            } else if (names->starts_with("extension:")) {
+                const auto number = numberIn(std::string_view(*names).substr(10), 0, names::kExtensionTables - 1);
+                const bool shipped = number && tables.end() != std::find_if(tables.begin(), tables.end(), [&](const auto& entry) {
+                    return entry.second == kFirstExtensionTable + static_cast<unsigned>(*number);
+                });
+                if (!shipped) fail("extension table " + quote(names->substr(10)) + " is not among the name table sources");
+                record.nameTableNo = static_cast<uint8_t>(number.value_or(0));
+                record.visibility |= kVisibilityExtensionNames;
             } else if (const auto selector = valueOf(kNamingSelectors, *names)) {
                 record.nameTableNo = *selector;
             } else if (names->starts_with("fixed:")) {
@@ -280,7 +289,12 @@ ProtocolDescriptions parseProtocolSources(const std::vector<SourceFile>& sources
                 }
                 auto& records = parse.templateRecords(static_cast<unsigned>(current));
                 if (const auto record = parse.readField(sources[f], line)) {
-                    if (records.size() == kRecordsPerTemplate)
+                    // The fixed templates keep their bytes for loaders that know no
+                    // extension tables; only the graph's own may name one.
+                    if ((record->visibility & kVisibilityExtensionNames) && current < static_cast<int>(kTemplateCount))
+                        parse.reject(sources[f], line, "template " + std::to_string(current) +
+                                                           " is a fixed one: only templates 433 and up may name an extension table");
+                    else if (records.size() == kRecordsPerTemplate)
                         parse.reject(sources[f], line, "template " + std::to_string(current) + " has more than 255 fields");
                     else
                         records.push_back(*record);

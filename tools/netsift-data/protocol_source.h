@@ -10,7 +10,8 @@
 
 namespace netsift::data {
 
-// Table names and numbers of the name table sources, which names= refers to.
+// Table names and numbers of the name table sources, which names= refers to; extension
+// table N is kFirstExtensionTable + N.
 using TableNumbers = std::map<std::string, unsigned, std::less<>>;
 
 ProtocolDescriptions parseProtocolSources(const std::vector<SourceFile>& sources, const TableNumbers& tables,

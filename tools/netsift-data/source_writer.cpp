@@ -25,6 +25,8 @@ std::string padded(std::string text, std::size_t width) {
 }
 
 std::string levelsText(uint8_t visibility) {
+    // Naming by an extension table is written as names=extension:N.
+    visibility &= static_cast<uint8_t>(~kVisibilityExtensionNames);
     if (visibility & ~(kVisibilityLevels | kVisibilityNeedsData | kVisibilityRoleMask)) return hexByte(visibility);
     std::string text;
     for (uint8_t bit : {1, 2, 4})
@@ -78,7 +80,9 @@ std::string fieldLine(const FieldRecord& record, const LayerNames& layers) {
         const auto kind = nameOf(kRecordKinds, record.recordKind);
         line += " kind=" + (kind ? std::string(*kind) : std::to_string(record.recordKind));
     }
-    if (record.displayType & kDisplayNamed) line += " names=" + namesText(record.nameTableNo);
+    if ((record.displayType & kDisplayNamed) && (record.visibility & kVisibilityExtensionNames))
+        line += " names=extension:" + std::to_string(record.nameTableNo);
+    else if (record.displayType & kDisplayNamed) line += " names=" + namesText(record.nameTableNo);
     else if (record.nameTableNo != 0) line += " table=" + std::to_string(record.nameTableNo);
     if (record.bitRange != 0)
         line += " bits=" + std::to_string(record.bitRange >> 4) + ":" + std::to_string(record.bitRange & 15);
@@ -116,9 +120,11 @@ std::string protocolSourceText(const ProtocolDescriptions& descriptions) {
 }
 
 std::string nameTableSourceText(const NameTableSource& table) {
-    const bool decimal = isNumberTable(table.number) && table.keyLength <= 4;
-    std::string text = "table " + std::to_string(table.number) + " " + table.name +
-                       " keylength=" + std::to_string(table.keyLength) + (decimal ? " keys=decimal" : "") + "\n";
+    const unsigned numberedLike = table.extension ? table.continues : table.number;
+    const bool decimal = isNumberTable(numberedLike) && table.keyLength <= 4;
+    std::string text = (table.extension ? "extension-table " : "table ") + std::to_string(table.number) + " " +
+                       table.name + " keylength=" + std::to_string(table.keyLength) + (decimal ? " keys=decimal" : "") +
+                       (table.continuesName.empty() ? "" : " continues=" + table.continuesName) + "\n";
     for (const auto& entry : table.entries) {
         std::string key;
         unsigned long number = 0;
