@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "base/civil_date.h"
+
 namespace netsift::capture {
 
 namespace {
@@ -14,26 +16,6 @@ constexpr int64_t kLastCalendarSecond = 253402300799;   // 9999-12-31T23:59:59Z
 int64_t floorDivide(int64_t value, int64_t divisor) {
     const int64_t quotient = value / divisor;
     return quotient * divisor > value ? quotient - 1 : quotient;
-}
-
-struct CivilDate {
-    int64_t year;
-    unsigned month;  // 1 to 12
-    unsigned day;    // 1 to 31
-};
-
-// The proleptic Gregorian date of a day counted from 1970-01-01, in 400-year eras of
-// 146097 days (the era starts on 1 March, so the leap day ends its year).
-CivilDate dateOfDay(int64_t day) {
-    const int64_t shifted = day + 719468;  // days from 0000-03-01
-    const int64_t era = floorDivide(shifted, 146097);
-    const int64_t dayOfEra = shifted - era * 146097;
-    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
-    const unsigned dayOfMonth = static_cast<unsigned>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
-    const unsigned month = static_cast<unsigned>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
-    return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, dayOfMonth};
 }
 
 char* putDigits(char* out, uint64_t value, int width) {
@@ -78,7 +60,7 @@ void formatCaptureTime(const CaptureTime& time, char (&text)[kCaptureTimeTextSiz
     }
     const int64_t day = floorDivide(time.seconds, kSecondsPerDay);
     const int64_t secondOfDay = time.seconds - day * kSecondsPerDay;
-    const CivilDate date = dateOfDay(day);
+    const CivilDate date = civilFromDays(day);
     char* out = text;
     out = putDigits(out, static_cast<uint64_t>(date.year), 4);
     *out++ = '-';

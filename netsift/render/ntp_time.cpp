@@ -3,6 +3,7 @@
 // depend on the host's time zone or on the width of its time_t.
 #include <cstdint>
 
+#include "base/civil_date.h"
 #include "base/text_format.h"
 #include "render/extended_renderers.h"
 
@@ -16,25 +17,6 @@ uint32_t bigEndian(const FieldBytes& bytes, int at, int width) {
     uint32_t value = 0;
     for (int i = 0; i < width; ++i) value = value << 8 | bytes.at(at + i);
     return value;
-}
-
-struct CivilDate {
-    int64_t year;
-    unsigned month, day;
-};
-
-// The proleptic Gregorian date of a count of days since 1970-01-01, counted in eras of
-// 400 years so that every count, before 1970 too, takes the same few steps.
-CivilDate civilFromDays(int64_t days) {
-    days += 719468;  // from 0000-03-01, so that a leap day ends its year
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const int64_t dayOfEra = days - era * 146097;
-    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
-    const unsigned day = static_cast<unsigned>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-    const unsigned month = static_cast<unsigned>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-    return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
 // A fraction of a second, already scaled to the given number of decimal digits, with
