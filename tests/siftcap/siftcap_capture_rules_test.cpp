@@ -172,8 +172,8 @@ TEST_F(SiftcapTest, EachFrameIsDecodedAndFilteredByItsInterfacesLinkType) {
                                        "2 1970-01-01T00:00:02.000000Z UDP   10.0.0.1.1024 > 10.0.0.2.53(domain",
                                        "3 1970-01-01T00:00:03.000000Z UDP   10.0.0.1.2000 > 10.0.0.2.161(snmp)",
                                        "4 1970-01-01T00:00:04.000000Z UDP   10.0.0.1.2000 > 10.0.0.2.161(snmp)",
-                                       "5 1970-01-01T00:00:05.000000Z LINK  link type 147 (USER0) not decoded",
-                                       "6 1970-01-01T00:00:06.000000Z LINK  link type 147 (USER0) not decoded"}));
+                                       "5 1970-01-01T00:00:05.000000Z LINK  link type 147 not decoded",
+                                       "6 1970-01-01T00:00:06.000000Z LINK  link type 147 not decoded"}));
     EXPECT_EQ(splitLines(all.err), (std::vector<std::string>{
                                        "siftcap: 2 of 6 frames not decoded (link type not described), shown as data"}));
 
