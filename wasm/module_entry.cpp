@@ -56,12 +56,15 @@ struct LinkTypeName {
     const char* name;
 };
 constexpr LinkTypeName kLinkTypeNames[] = {
-    {6, "IEEE802"},        {8, "SLIP"},          {9, "PPP"},
-    {10, "FDDI"},          {50, "PPP_SERIAL"},   {51, "PPP_ETHER"},
-    {104, "C_HDLC"},       {105, "IEEE802_11"},  {107, "FRELAY"},
-    {119, "PRISM_HEADER"}, {127, "IEEE802_11_RADIO"}, {163, "IEEE802_11_RADIO_AVS"},
-    {189, "USB_LINUX"},    {192, "PPI"},         {195, "IEEE802_15_4"},
-    {201, "BLUETOOTH_HCI_H4_WITH_PHDR"}, {220, "USB_LINUX_MMAPPED"}, {239, "NFLOG"},
+    {6, "IEEE802"},           {8, "SLIP"},
+    {9, "PPP"},               {10, "FDDI"},
+    {50, "PPP_SERIAL"},       {51, "PPP_ETHER"},
+    {104, "C_HDLC"},          {105, "IEEE802_11"},
+    {107, "FRELAY"},          {119, "PRISM_HEADER"},
+    {127, "IEEE802_11_RADIO"}, {163, "IEEE802_11_RADIO_AVS"},
+    {189, "USB_LINUX"},       {192, "PPI"},
+    {195, "IEEE802_15_4"},    {201, "BLUETOOTH_HCI_H4_WITH_PHDR"},
+    {220, "USB_LINUX_MMAPPED"}, {239, "NFLOG"},
     {249, "USBPCAP"},
 };
 
