@@ -38,6 +38,7 @@ struct ModuleState {
     std::vector<uint32_t> frameTable;  // kFrameColumns words per frame, for the page to read in place
     std::vector<uint8_t> lineBuffer = std::vector<uint8_t>(kLargestRequest);
     std::vector<int32_t> lineTable;  // kLineColumns words per decoded line
+    std::string note;                // the first line of a frame shown as data
 };
 
 constexpr size_t kFrameColumns = 7;
@@ -46,6 +47,41 @@ constexpr size_t kLineColumns = 6;
 ModuleState& state() {
     static ModuleState instance;
     return instance;
+}
+
+// Names of common link types the data files do not describe, as libpcap spells them, so
+// that the note on such a frame reads as siftcap's; any other link type goes by number.
+struct LinkTypeName {
+    int linkType;
+    const char* name;
+};
+constexpr LinkTypeName kLinkTypeNames[] = {
+    {6, "IEEE802"},           {8, "SLIP"},
+    {9, "PPP"},               {10, "FDDI"},
+    {50, "PPP_SERIAL"},       {51, "PPP_ETHER"},
+    {104, "C_HDLC"},          {105, "IEEE802_11"},
+    {107, "FRELAY"},          {119, "PRISM_HEADER"},
+    {127, "IEEE802_11_RADIO"}, {163, "IEEE802_11_RADIO_AVS"},
+    {189, "USB_LINUX"},       {192, "PPI"},
+    {195, "IEEE802_15_4"},    {201, "BLUETOOTH_HCI_H4_WITH_PHDR"},
+    {220, "USB_LINUX_MMAPPED"}, {239, "NFLOG"},
+    {249, "USBPCAP"},
+};
+
+std::string undecodedNote(int linkType) {
+    std::string note = "LINK  link type " + std::to_string(linkType);
+    for (const LinkTypeName& entry : kLinkTypeNames)
+        if (entry.linkType == linkType) note = note + " (" + entry.name + ")";
+    return note + " not decoded";
+}
+
+void appendLine(std::vector<int32_t>& table, const char* text, bool positioned, const OutputLine& line) {
+    table.push_back(static_cast<int32_t>(reinterpret_cast<uintptr_t>(text)));
+    table.push_back(positioned ? 1 : 0);
+    table.push_back(line.layerIndex);
+    table.push_back(line.frameOffset);
+    table.push_back(line.byteLength);
+    table.push_back(line.valueMask);
 }
 
 uint16_t bufferSizeFor(int width) {
@@ -158,37 +194,46 @@ EMSCRIPTEN_KEEPALIVE int ns_decode(uint32_t number, int mode, int detail, int ti
     request.lineLimit = static_cast<uint16_t>(lineLimit);
     request.lines = s.lineBuffer.data();
     // The dumps show bytes whatever their link; the fields and the summary need the link
-    // header read first.
+    // header read first. The request is well formed, so the library refuses a link-aware
+    // read only for a link type its data files do not describe: such a frame is shown as
+    // data, a note naming the link type, then (in the fields mode) its hex dump.
     const bool linkAware = mode == NETSIFT_MODE_DECODE || mode == NETSIFT_MODE_SUMMARY;
-    const bool served = linkAware ? netsift_decode_link(s.session, &request, static_cast<int>(frame.linkType))
-                                  : netsift_decode(s.session, &request);
+    bool served = true;
+    bool positioned = linkAware;
+    if (!linkAware) {
+        served = netsift_decode(s.session, &request);
+    } else if (!netsift_decode_link(s.session, &request, static_cast<int>(frame.linkType))) {
+        s.note = undecodedNote(static_cast<int>(frame.linkType));
+        if (s.note.size() > static_cast<size_t>(width)) s.note.resize(static_cast<size_t>(width));
+        appendLine(s.lineTable, s.note.c_str(), false, OutputLine{});
+        positioned = false;
+        request.lineCount = 0;
+        if (mode == NETSIFT_MODE_DECODE && lineLimit > 1) {
+            request.mode = NETSIFT_MODE_HEX;
+            request.lineLimit = static_cast<uint16_t>(lineLimit - 1);
+            served = netsift_decode(s.session, &request);
+        }
+    }
     if (!served) {
-        s.message = "link type " + std::to_string(frame.linkType) + " is not one the decoder reads";
+        s.lineTable.clear();
+        s.message = "the library refused the request";
         return -1;
     }
     // The library writes positions only for lines made from a field: in decode mode every
     // line but the single empty line of a decode that showed nothing, and the summary line.
     const OutputLine* lines = reinterpret_cast<const OutputLine*>(s.lineBuffer.data());
-    bool positioned = mode == NETSIFT_MODE_DECODE || mode == NETSIFT_MODE_SUMMARY;
-    if (mode == NETSIFT_MODE_DECODE && request.lineCount == 1) {
+    if (positioned && mode == NETSIFT_MODE_DECODE && request.lineCount == 1) {
         OutputLine first;
         std::memcpy(&first, &lines[0], sizeof first);
         if (first.text[0] == '\0') positioned = false;
     }
-    s.lineTable.resize(static_cast<size_t>(request.lineCount) * kLineColumns);
     for (uint16_t i = 0; i < request.lineCount; ++i) {
         OutputLine line;
         std::memcpy(&line, &lines[i], sizeof line);
-        int32_t* row = &s.lineTable[i * kLineColumns];
-        row[0] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(line.text));
-        row[1] = positioned ? 1 : 0;
-        row[2] = line.layerIndex;
-        row[3] = line.frameOffset;
-        row[4] = line.byteLength;
-        row[5] = line.valueMask;
+        appendLine(s.lineTable, line.text, positioned, line);
     }
     s.message.clear();
-    return request.lineCount;
+    return static_cast<int>(s.lineTable.size() / kLineColumns);
 }
 
 // Per decoded line: address of its text, whether it has a position, layer, offset,

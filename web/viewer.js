@@ -12,7 +12,7 @@
   const MODE_DECODE = 0;
   const MODE_SUMMARY = 3;
   // siftcap's default: the narrowest width at which no value of the shipped data files is cut.
-  const DEFAULT_WIDTH = 59;
+  const DEFAULT_WIDTH = 60;
 
   const $ = (id) => document.getElementById(id);
   const ui = {

@@ -13,6 +13,8 @@ golden test's table under tests/golden/), so the captures follow any change ther
   raw.pcap         the IPv4 frames without their Ethernet header, link type RAW (101)
   links.pcapng     one IPv4 packet behind each link type of pcap's numbering the library
                    names, and behind one it does not know (147), one interface each
+  radio.pcap       three IPv4 packets behind 802.11 data headers, link type IEEE802_11
+                   (105), which the data files do not describe: shown as data
   empty.pcap       a file header and no frames
   jumbo.pcap       one frame of 70000 bytes, more than one request carries
   notes.txt        a file that is no capture
@@ -121,6 +123,13 @@ def links_pcapng(ipv4, order="<"):
     return out
 
 
+def radio_frame(packet):
+    """An 802.11 data frame to the AP (frame control, duration, three addresses, sequence)
+    carrying the packet behind an LLC/SNAP header."""
+    header = bytes.fromhex("0801 3a01 000c29a1b2c3 080020090763 000c29a1b2c3 1000")
+    return header + bytes.fromhex("aaaa03000000 0800") + packet
+
+
 def odd_times_pcap(frame):
     records = [(2147483648, 0), (4294967295, 999999), (4294967295, 4294967295)]
     out = struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, 1)
@@ -160,6 +169,7 @@ def main():
     ipv4 = [frame[14:] for frame in frames if frame[12:14] == b"\x08\x00"]
     (folder / "raw.pcap").write_bytes(pcap(ipv4, link_type=101))
     (folder / "links.pcapng").write_bytes(links_pcapng(ipv4))
+    (folder / "radio.pcap").write_bytes(pcap([radio_frame(packet) for packet in ipv4[:3]], link_type=105))
     (folder / "empty.pcap").write_bytes(pcap([]))
     (folder / "jumbo.pcap").write_bytes(pcap([jumbo_frame()], snap=262144))
     (folder / "odd-times.pcap").write_bytes(odd_times_pcap(samples[0]))

@@ -95,7 +95,7 @@ def open_viewer(driver, server, query=""):
 
 
 # The page's width when its field is left alone.
-PAGE_WIDTH = "59"
+PAGE_WIDTH = "60"
 
 
 def siftcap_frames(capture, *switches):

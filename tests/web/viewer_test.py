@@ -76,9 +76,10 @@ class ViewerTest(unittest.TestCase):
 
 
 class GoldenCaptures(ViewerTest):
-    """The captures of the golden frames: every frame's lines as siftcap shows them."""
+    """The captures of the golden frames: every frame's lines as siftcap shows them, also
+    when they come behind a link header the data files do not describe."""
 
-    CAPTURES = ("golden.pcap", "golden.pcapng", "cut.pcap")
+    CAPTURES = ("golden.pcap", "golden.pcapng", "cut.pcap", "radio.pcap")
 
     def test_list_holds_every_frame_with_its_time_length_and_summary(self):
         for name in self.CAPTURES:
@@ -264,11 +265,13 @@ class LinkTypes(ViewerTest):
                 wait_for_frame(number)
                 expected = native.decode_link(frame, link_type)
                 if expected is None:
-                    refusal = "link type %d is not one the decoder reads" % link_type
-                    self.assertEqual(shown_lines(), [])
-                    self.assertIn(refusal, driver.find_element(By.ID, "detail-note").text)
+                    # Shown as data: a note with the number (no name for USER0), then the dump.
+                    note = "LINK  link type %d not decoded" % link_type
+                    dump = [{"text": "%04d:" % start + "".join(" %02X" % b for b in frame[start:start + 16])}
+                            for start in range(0, len(frame), 16)]
+                    self.assertEqual(shown_lines(), [{"text": note}] + dump)
                     row = driver.find_element(By.CSS_SELECTOR, ".frame-row[data-frame='%d'] .col-sum" % number)
-                    self.assertEqual(row.text, refusal)
+                    self.assertEqual(row.text, note)
                 else:
                     decoded += 1
                     self.assertEqual(shown_lines(), expected)

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include <pcap/pcap.h>
+
 #include "arguments.h"
 #include "errors.h"
 #include "frame.h"
@@ -61,6 +63,13 @@ int parseLinkType(const py::object& linkType) {
 
 // The modes whose lines start from the link header; the dumps show bytes whatever the link.
 bool readsLinkHeader(uint8_t mode) { return mode == NETSIFT_MODE_DECODE || mode == NETSIFT_MODE_SUMMARY; }
+
+// The first line of a frame shown as data, with the link type's name as libpcap knows it.
+std::string undecodedNote(int linkType) {
+    std::string note = "LINK  link type " + std::to_string(linkType);
+    if (const char* name = pcap_datalink_val_to_name(linkType)) note = note + " (" + name + ")";
+    return note + " not decoded";
+}
 
 const char* detailName(uint8_t level) {
     switch (level) {
@@ -135,12 +144,41 @@ py::list Decoder::decode(const py::handle& frame, int linkType, uint8_t mode) {
     }
     // Still holding the lock: the lines are read out of the shared buffer.
     if (served < 0) throw py::value_error("the Decoder is closed");
-    if (served == NETSIFT_REFUSED) {
-        if (readsLinkHeader(mode) && linkType != kLinkTypeEthernet)
-            raiseDecodeError("the library refused to decode the frame as link type " + std::to_string(linkType));
-        raiseDecodeError("the library refused the request");
-    }
+    // The request is well formed, so a link-aware read is refused only for a link type
+    // the data files do not describe (Ethernet they always do).
+    if (served == NETSIFT_REFUSED && readsLinkHeader(mode) && linkType != kLinkTypeEthernet) return showAsData(linkType);
+    if (served == NETSIFT_REFUSED) raiseDecodeError("the library refused the request");
     return collectLines();
+}
+
+py::list Decoder::showAsData(int linkType) {
+    const uint8_t mode = request_.mode;
+    const uint16_t lineLimit = request_.lineLimit;
+    py::list lines;
+    if (mode == NETSIFT_MODE_DECODE && lineLimit > 1) {
+        // The dump takes the lines the note leaves; the request is the Decoder's again
+        // whatever happens.
+        struct Restore {
+            DecodeRequest& request;
+            uint8_t mode;
+            uint16_t lineLimit;
+            ~Restore() {
+                request.mode = mode;
+                request.lineLimit = lineLimit;
+            }
+        } restore{request_, mode, lineLimit};
+        request_.mode = NETSIFT_MODE_HEX;
+        request_.lineLimit = static_cast<uint16_t>(lineLimit - 1);
+        if (netsift_decode(session_, &request_) == NETSIFT_REFUSED) raiseDecodeError("the library refused the request");
+        lines = collectLines();
+    }
+    std::string note = undecodedNote(linkType);
+    if (note.size() > settings_.width) note.resize(settings_.width);
+    PyObject* text = PyUnicode_DecodeLatin1(note.data(), static_cast<Py_ssize_t>(note.size()), nullptr);
+    if (!text) throw py::error_already_set();
+    lines.insert(0, makeLine(py::reinterpret_steal<py::object>(text), nullptr, py::none(), lines.empty(),
+                             mode == NETSIFT_MODE_SUMMARY));
+    return lines;
 }
 
 py::list Decoder::collectLines() {
@@ -261,8 +299,9 @@ void bindDecoder(py::module_& module) {
             "The frame field by field. frame is bytes-like or a Frame; link_type is a\n"
             "LINKTYPE_ number (None: the Frame's own, LINKTYPE_ETHERNET for bytes). An\n"
             "empty frame gives no lines; a frame longer than 65535 bytes is decoded over\n"
-            "its first 65535. Raises DecodeError when the library refuses the request\n"
-            "(a link type it does not decode).")
+            "its first 65535. A frame of a link type the data files do not describe is\n"
+            "shown as data: a note line without position (\"LINK  link type 105\n"
+            "(IEEE802_11) not decoded\"), then the frame's hex dump lines.")
         .def(
             "summary",
             [](Decoder& decoder, const py::handle& frame, const py::object& linkType) -> py::object {
@@ -277,7 +316,8 @@ void bindDecoder(py::module_& module) {
             "protocol, source > destination, then the frame's facts (\"TCP   192.9.200.25.2933\n"
             "> 192.9.200.26.25(smtp): Flags ACK PSH, len 31\"). The Line's position is that\n"
             "of the protocol it names; it has no field and value. Cut to the Decoder's\n"
-            "width. None for an empty frame; DecodeError as for decode().")
+            "width. None for an empty frame; for a link type the data files do not\n"
+            "describe, decode()'s note line.")
         .def(
             "hex", [](Decoder& decoder, const py::handle& frame) { return decoder.decode(frame, kLinkTypeEthernet, NETSIFT_MODE_HEX); },
             py::arg("frame"),

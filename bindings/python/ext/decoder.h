@@ -76,6 +76,8 @@ private:
     uint64_t decodes_ = 0;
 
     py::list collectLines();
+    // A frame whose link type the data files do not describe: a note, then its hex dump.
+    py::list showAsData(int linkType);
 };
 
 void bindDecoder(py::module_& module);

@@ -173,8 +173,6 @@ def test_a_summary_reads_the_frames_link_and_keeps_to_the_width(data_dir):
     assert netsift.Decoder(data_dir).summary(smtp[14:], link_type=netsift.LINKTYPE_RAW).text == whole
     assert netsift.Decoder(data_dir, width=20).summary(smtp).text == whole[:20]
     assert netsift.Decoder(data_dir).summary(b"") is None
-    with pytest.raises(netsift.DecodeError):
-        netsift.Decoder(data_dir).summary(smtp, link_type=147)
 
 
 # --- dumps ---

@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import importlib.util
+import json
 import platform
 import subprocess
 import sys
@@ -11,7 +12,7 @@ from pathlib import Path
 import pytest
 
 import netsift
-from conftest import REPOSITORY, SAMPLE_FRAMES
+from conftest import REPOSITORY, SAMPLE_FRAMES, Record, run_siftcap, write_pcap
 
 
 def test_importing_says_nothing_and_leaves_the_current_folder(tmp_path):
@@ -80,9 +81,49 @@ def test_other_link_types_show_the_network_layer_at_its_place_in_the_captured_by
     assert source.bytes(frame) == bytes([192, 9, 200, 25])
 
 
-@pytest.mark.parametrize("link_type", [147, 65535])
-def test_a_link_type_the_library_does_not_know_raises(data_dir, link_type):
-    with pytest.raises(netsift.DecodeError, match=f"link type {link_type}"):
-        netsift.Decoder(data_dir).decode(IP_PACKET, link_type=link_type)
+# A link type the data files do not describe: the frame is shown as data, a note naming
+# the link type (as libpcap names it, when it does) and then the hex dump.
+UNDESCRIBED = [
+    pytest.param(105, "LINK  link type 105 (IEEE802_11) not decoded", id="802.11"),
+    pytest.param(147, "LINK  link type 147 not decoded", id="user0"),
+    pytest.param(65535, "LINK  link type 65535 not decoded", id="largest"),
+]
+
+
+@pytest.mark.parametrize("link_type, note", UNDESCRIBED)
+def test_a_link_type_the_data_files_do_not_describe_is_shown_as_data(data_dir, link_type, note):
+    decoder = netsift.Decoder(data_dir)
+    dump = [line.text for line in decoder.hex(IP_PACKET)]
+    assert len(dump) > 2
+    lines = decoder.decode(IP_PACKET, link_type=link_type)
+    assert [line.text for line in lines] == [note] + dump
+    assert all(line.offset is None and line.field is None for line in lines)
+    assert lines[0].to_dict() == {"text": note}
+    summary = decoder.summary(IP_PACKET, link_type=link_type)
+    assert summary.to_dict() == {"text": note} and summary.offset is None
+    # The note counts among the lines and is cut to the width, as every line is; the
+    # decoder keeps its own line limit for the next frame.
+    short = netsift.Decoder(data_dir, max_lines=3)
+    assert [line.text for line in short.decode(IP_PACKET, link_type=link_type)] == [note] + dump[:2]
+    assert len(short.decode(IP_PACKET, link_type=netsift.LINKTYPE_RAW)) == 3
+    assert [line.text for line in netsift.Decoder(data_dir, max_lines=1).decode(IP_PACKET, link_type=link_type)] \
+        == [note]
+    assert netsift.Decoder(data_dir, width=12).summary(IP_PACKET, link_type=link_type).text == note[:12]
     with pytest.raises(ValueError):
-        netsift.Decoder(data_dir).decode(IP_PACKET, link_type=-1)
+        decoder.decode(IP_PACKET, link_type=-1)
+
+
+@pytest.mark.parametrize("options, settings, mode", [
+    ([], dict(width=60), "decode"),
+    (["--max-lines", "4", "--width", "30"], dict(max_lines=4, width=30), "decode"),
+    (["-s"], dict(), "summary"),
+])
+def test_frames_of_an_undescribed_link_type_come_out_as_siftcap_writes_them(siftcap, data_dir, tmp_path,
+                                                                            options, settings, mode):
+    capture = write_pcap(tmp_path / "radio.pcap", [Record(IP_PACKET), Record(IP_PACKET[:5], 1765000001)],
+                         link_type=105)
+    result = run_siftcap(siftcap, data_dir, "--json", *options, capture)
+    assert result.returncode == 9, result.stderr
+    decoder = netsift.Decoder(data_dir, **settings)
+    assert [frame.to_dict(decoder, mode) for frame in netsift.read(capture)] == \
+        [json.loads(line) for line in result.stdout.splitlines()]

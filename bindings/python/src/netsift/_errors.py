@@ -15,7 +15,8 @@ class DataError(Error):
 
 
 class DecodeError(Error):
-    """The library refused a request (for example a link type it does not decode)."""
+    """The library refused a request (a frame of a link type it does not decode is not
+    refused: Decoder.decode and Decoder.summary show it as data)."""
 
 
 class CaptureError(Error):
