@@ -250,8 +250,8 @@ class Highlighting(ViewerTest):
 
 
 class LinkTypes(ViewerTest):
-    """Frames behind other link headers, decoded by their own interface's link type as
-    the native library decodes them (siftcap reads only Ethernet captures)."""
+    """Frames behind other link headers, each decoded by its own interface's link type as
+    the native library decodes it, and one the data files do not describe shown as data."""
 
     def test_each_frame_decodes_as_the_library_decodes_its_link_type(self):
         native = NativeDecoder()
